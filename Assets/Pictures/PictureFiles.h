@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace zk::assets {
+
+// Straight (non-premultiplied) RGBA, rows top to bottom, no padding.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// nullopt for anything that is not a readable PNG; never throws.
+std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path);
+
+}  // namespace zk::assets

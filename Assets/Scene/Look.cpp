@@ -1,0 +1,44 @@
+#include "Assets/Scene/Look.h"
+
+using namespace zk;
+
+namespace scene::look {
+
+SceneObject& Node(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size) {
+  SceneObject& n = parent.AddChild(name);
+  n.position = pos;
+  n.size = size;
+  return n;
+}
+
+SceneObject& FullScreen(SceneObject& parent, const std::string& name) {
+  SceneObject& n = parent.AddChild(name);
+  n.fillParent = true;
+  return n;
+}
+
+Text& Label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
+            float fontSize, Color color) {
+  return Node(parent, name, pos, size).AddComponent<Text>(text, fontSize, color);
+}
+
+Image& Panel(SceneObject& node, Color color, float radius, bool shadow) {
+  Image& img = node.AddComponent<Image>(color, radius);
+  img.shadow = shadow;
+  return img;
+}
+
+Button& MakeButton(SceneObject& parent, const std::string& name, const std::string& labelName,
+                   const std::string& text, Vec2 pos, Vec2 size, ButtonStyle style) {
+  SceneObject& n = Node(parent, name, pos, size);
+  Color fill = style == ButtonStyle::Main ? kAmber : style == ButtonStyle::Plain ? kWhite : kClear;
+  Image& bg = Panel(n, fill, style == ButtonStyle::Invisible ? 0 : size.y / 2);
+  if (style == ButtonStyle::Outline) bg.outline = kWhite;
+  if (!text.empty() || !labelName.empty()) {
+    Color ink = style == ButtonStyle::Main || style == ButtonStyle::Plain ? kInk : kWhite;
+    Label(n, labelName.empty() ? "Label" : labelName, text, {0, 0}, size, 48, ink).bold = true;
+  }
+  return n.AddComponent<Button>();
+}
+
+}  // namespace scene::look

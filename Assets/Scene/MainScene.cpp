@@ -1,0 +1,280 @@
+#include "Assets/Scene/MainScene.h"
+
+#include <memory>
+#include <vector>
+
+#include "Assets/Pictures/PictureList.h"
+#include "Assets/Scene/Look.h"
+#include "Assets/Scene/SoundBank.h"
+#include "Assets/Scripts/AdManager.h"
+#include "Assets/Scripts/GameImages.h"
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/MemoryController.h"
+#include "Assets/Scripts/SoundManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Application.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/TextInput.h"
+
+using namespace zk;
+using namespace scene::look;
+
+namespace scene {
+namespace {
+
+// Pictures are app-wide assets: built once, shared by every launch in the process.
+const std::vector<Picture>& PictureAssets(const std::filesystem::path& dir) {
+  static const std::vector<Picture> pictures = [&] {
+    std::vector<Picture> out;
+    for (const auto& e : assets::PictureEntries()) out.push_back({e.name, (dir / (std::string(e.name) + ".png")).string(), {}});
+    return out;
+  }();
+  return pictures;
+}
+
+// A card template: a white rounded card, its picture and name under "CardFront", an animator.
+SceneObject& CardTemplate(SceneObject& grid, const std::string& name, float side, bool touchable) {
+  SceneObject& card = Node(grid, name, {0, 0}, {side, side});
+  Image& face = Panel(card, kWhite, side * 0.12f, true);
+  face.color = kWhite;
+  card.AddComponent<Animator>();
+  if (touchable) card.AddComponent<Button>();
+  SceneObject& front = FullScreen(card, "CardFront");
+  SceneObject& image = FullScreen(front, "Image");
+  image.scale = {0.8f, 0.8f};
+  image.AddComponent<Image>();
+  Label(front, "Text", "", {0, 0}, {side, side}, 40, kInk).Owner().SetActive(false);
+  card.SetActive(false);
+  return card;
+}
+
+SceneObject& Popup(SceneObject& canvas, const std::string& name, Vec2 panelSize, SceneObject*& panelOut) {
+  SceneObject& popup = FullScreen(canvas, name);
+  Panel(popup, kDim, 0);
+  popup.AddComponent<Button>();  // swallows touches meant for the screen below
+  SceneObject& panel = Node(popup, "Panel", {0, 0}, panelSize);
+  Panel(panel, kWhite, 40, true);
+  popup.SetActive(false);
+  panelOut = &panel;
+  return popup;
+}
+
+struct GradeLook {
+  const char* letter;
+  Color color;
+  const char* title;        // the slot that titles the panel, or none
+  const char* titleText;
+  const char* explanation;  // the slot of the comment
+  const char* explanationText;
+};
+
+const GradeLook kGrades[10] = {
+    {"P", {240, 190, 40, 255}, "txtP_Title", "PERFECT", "txtP_Explanation",
+     "It's beyond the scope of developers. If you want to add a level, press the button and leave a comment!"},
+    {"S", {120, 200, 245, 255}, nullptr, "", "txtS_Explanation", "Is it human memory? You are the highest level of memory!"},
+    {"A", {90, 190, 100, 255}, nullptr, "", "txtA_Explanation",
+     "What a genius memory! \"There is mo limit to those above us.\" Let's try to the last level!"},
+    {"B", {40, 160, 150, 255}, nullptr, "", "txtB_Explanation",
+     "Your memory is above average. Let's try a little harder to get to the top."},
+    {"C", {60, 110, 210, 255}, nullptr, "", "txtC_Explanation",
+     "You have a good memory. Please work a harder to improve your level."},
+    {"D", {140, 80, 190, 255}, nullptr, "", "txtD_Explanation",
+     "It's not bad. It's about the middle level. Let's not be satisfied and try again."},
+    {"E", {240, 140, 50, 255}, nullptr, "", "txtE_Explanation",
+     "Your memory is below average. Please concentrate a little more and improve your level."},
+    {"F", {220, 60, 60, 255}, nullptr, "", "txtF_Explanation", "If you can't concentrate like this...\nLet's try again."},
+    {"G", {150, 150, 150, 255}, "txtG_Title", "", "txtG_Explanation", ""},
+    {"H", {130, 130, 140, 255}, "txtH_Title", "ERROR", "txtH_Explanation",
+     "You can't be serious. Please concentrate again and show your ability."},
+};
+
+}  // namespace
+
+void RegisterComponents() {
+  Registry& r = Registry::Get();
+  r.Register<Application>();
+  r.Register<GameManager>();
+  r.Register<MemoryController>();
+  r.Register<GameImages>();
+  r.Register<SoundManager>();
+  r.Register<AdManager>();
+}
+
+const std::vector<std::string>& DefaultStartOrder() {
+  // GameManager before SoundManager: its music stop finds music not yet on, so the first
+  // track plays on the main screen.
+  static const std::vector<std::string> order = {"GameManager", "SoundManager", "AdManager", "MemoryController"};
+  return order;
+}
+
+std::filesystem::path FindPictureDir(const std::filesystem::path& executable) {
+  std::filesystem::path bin = executable.parent_path();
+  for (const auto& dir : {bin / "pictures", bin / "../share/zorvik/pictures", std::filesystem::path(ZORVIK_PICTURE_BUILD_DIR)})
+    if (std::filesystem::exists(dir / "index.txt")) return dir;
+  return ZORVIK_PICTURE_BUILD_DIR;
+}
+
+void BuildMainScene(Scene& scene, const SceneConfig& config) {
+  scene.CreateObject("EventSystem").AddComponent<EventSystem>();
+  scene.CreateObject("Application").AddComponent<Application>();
+  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
+  gm.packageId = config.packageId;
+
+  // ---- audio ----
+  SceneObject& soundNode = scene.CreateObject("SoundManager");
+  auto& sound = soundNode.AddComponent<SoundManager>();
+  sound.soundAudioSource = &soundNode.AddChild("Music").AddComponent<AudioSource>("music");
+  sound.fxAudioSource = &soundNode.AddChild("Fx").AddComponent<AudioSource>("fx");
+  sound.fxAudioSource2 = &soundNode.AddChild("Fx2").AddComponent<AudioSource>("fx2");
+  const SoundBank& bank = Sounds();
+  sound.clickAC = &bank.clickAC;
+  sound.soundCorrect = &bank.soundCorrect;
+  sound.soundWrong = &bank.soundWrong;
+  sound.soundResultP = &bank.result[0];
+  sound.soundResultS = &bank.result[1];
+  sound.soundResultA = &bank.result[2];
+  sound.soundResultB = &bank.result[3];
+  sound.soundResultC = &bank.result[4];
+  sound.soundResultD = &bank.result[5];
+  sound.soundResultE = &bank.result[6];
+  sound.soundResultF = &bank.result[7];
+  sound.soundResultG = &bank.result[8];
+  sound.soundResultH = &bank.result[9];
+  sound.soundShutter = &bank.soundShutter;
+  for (const AudioClip& track : bank.tracks) sound.GameBGM.push_back(&track);
+
+  scene.CreateObject("AdManager").AddComponent<AdManager>();
+
+  // ---- the canvas and its screens ----
+  SceneObject& canvas = FullScreen(scene.Root(), "Canvas");
+  Panel(canvas, kIndigo, 0).gradientBottom = kViolet;
+
+  // Main screen.
+  SceneObject& main = FullScreen(canvas, "MainUI");
+  Label(main, "Title", "Zorvik", {0, -560}, {1000, 200}, 140).bold = true;
+  SceneObject& inputNode = Node(main, "InputField", {0, -180}, {820, 140});
+  Panel(inputNode, kWhite, 30, true);
+  auto& input = inputNode.AddComponent<TextInput>();
+  input.textComponent = &Label(inputNode, "Text", "", {0, 0}, {760, 140}, 52, kInk);
+  input.placeholder = &Label(inputNode, "txtInputName", "Please enter your name.", {0, 0}, {760, 140}, 44, {150, 145, 170, 255});
+  gm.inputField = &input;
+  gm.inputName = input.textComponent.Get();
+  MakeButton(main, "StartButton", "txtStartGame", "Start", {0, 60}, {600, 150}, ButtonStyle::Main).Bind(gm, "StartGame");
+  MakeButton(main, "GuideButton", "txtGameGuide", "How to play", {0, 250}, {600, 130}, ButtonStyle::Outline)
+      .Bind(gm, "ShowGuide");
+  auto toggle = [&](const std::string& name, float x, const char* op, Ref<SceneObject>& on, Ref<SceneObject>& off,
+                    const char* onText, const char* offText) {
+    Button& b = MakeButton(main, name, "", "", {x, 520}, {200, 200}, ButtonStyle::Outline);
+    b.Bind(sound, op);
+    on = &Label(b.Owner(), name + "On", onText, {0, 0}, {200, 200}, 72).Owner();
+    off = &Label(b.Owner(), name + "Off", offText, {0, 0}, {200, 200}, 72, {170, 160, 200, 255}).Owner();
+  };
+  toggle("MusicButton", -130, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\u266B", "\u266B\u0338");
+  toggle("FxButton", 130, "ChangeFxOptions", sound.fxOnImage, sound.fxOffImage, "\u266A", "\u266A\u0338");
+
+  // Guide screen.
+  SceneObject& guide = FullScreen(canvas, "GuideUI");
+  SceneObject& guidePanel = Node(guide, "Panel", {0, -80}, {940, 1100});
+  Panel(guidePanel, kWhite, 40, true);
+  Label(guidePanel, "txtGuideTitle", "How to play", {0, -420}, {860, 140}, 64, kInk).bold = true;
+  Label(guidePanel, "txtGuideContent", "Remember old things \nfind a new thing", {0, -60}, {860, 500}, 48, kInk);
+  MakeButton(guidePanel, "GuideClose", "", "OK", {0, 400}, {400, 130}, ButtonStyle::Main).Bind(gm, "HideGuide");
+  guide.SetActive(false);
+
+  // Game screen: the memorise grid, the quest grid, and the control of each view.
+  SceneObject& game = FullScreen(canvas, "GameUI");
+  SceneObject& cardsGrid = Node(game, "CardsGrid", {0, -120}, {1080, 1200});
+  auto& cardsLayout = cardsGrid.AddComponent<GridLayout>();
+  cardsLayout.cellSize = {420, 420};
+  cardsLayout.spacing = {60, 60};
+  cardsLayout.constraintCount = 2;
+  SceneObject& questsGrid = Node(game, "QuestsGrid", {0, 30}, {1080, 1700});
+  auto& questsLayout = questsGrid.AddComponent<GridLayout>();
+  questsLayout.fixedColumnCount = false;
+
+  auto& core = scene.CreateObject("GameCore").AddComponent<MemoryController>();
+  auto& images = core.Owner().AddComponent<GameImages>();
+  images.Images = std::make_shared<std::vector<const Picture*>>();
+  for (const Picture& p : PictureAssets(config.pictureDir)) images.Images->push_back(&p);
+  core.cardObject = &CardTemplate(cardsGrid, "Card", 420, false);
+  core.questObject = &CardTemplate(questsGrid, "Quest", 285, true);
+  core.cardsGridObject = &cardsGrid;
+  core.cardsGridLayout = &cardsLayout;
+  core.questsGridObject = &questsGrid;
+  core.questsGridLayout = &questsLayout;
+
+  Button& next = MakeButton(game, "NextButton", "", "", {0, 0}, {1080, 1920}, ButtonStyle::Invisible);
+  next.Bind(core, "Challenge");
+  Label(next.Owner(), "txtGameStartGuide", "Remember things\nTouch to start the game", {0, 700}, {1000, 200}, 52);
+  core.NextButton = &next.Owner();
+  Button& back = MakeButton(game, "BackButton", "", "\u2190", {-440, -880}, {140, 120}, ButtonStyle::Outline);
+  back.Bind(core, "Answar");
+  core.BackButton = &back.Owner();
+  game.SetActive(false);
+
+  // The game's HUD, shown and hidden with the game screen.
+  SceneObject& controller = FullScreen(canvas, "GameController");
+  gm.levelCards = &Label(controller, "LevelCards", "levelcards : 2", {0, -880}, {600, 100}, 44);
+  Button& pause = MakeButton(controller, "PauseButton", "", "II", {440, -880}, {140, 120}, ButtonStyle::Outline);
+  pause.Bind(core, "Pause", {true});
+  controller.SetActive(false);
+
+  SceneObject* pausePanel = nullptr;
+  SceneObject& pauseCanvas = Popup(canvas, "PauseCanvas", {700, 500}, pausePanel);
+  Label(*pausePanel, "PauseTitle", "II", {0, -100}, {600, 160}, 96, kInk).bold = true;
+  MakeButton(*pausePanel, "ResumeButton", "", "\u25B6", {0, 120}, {400, 140}, ButtonStyle::Main).Bind(core, "Unpause");
+  core.pauseCanvas = &pauseCanvas;
+
+  // Result screen: ten grade panels, the score and the name.
+  SceneObject& result = FullScreen(canvas, "ResultUI");
+  Label(result, "txtResultTitle", "Your memory level is", {0, -780}, {1000, 120}, 64).bold = true;
+  for (int i = 0; i < 10; ++i) {
+    const GradeLook& g = kGrades[i];
+    SceneObject& panel = Node(result, std::string("Grade") + g.letter, {0, -220}, {940, 900});
+    Panel(panel, g.color, 40, true);
+    Label(panel, "Letter", i == 9 ? "N" : g.letter, {0, -250}, {600, 320}, 280, kWhite).bold = true;
+    if (g.title) Label(panel, g.title, g.titleText, {0, 0}, {860, 110}, 64, kWhite).bold = true;
+    Label(panel, g.explanation, g.explanationText, {0, 210}, {860, 300}, 44, kWhite);
+    if (i == 0)
+      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", "go to challenge", {0, 390}, {520, 120}, ButtonStyle::Plain)
+          .Bind(gm, "OpenAppPage");
+    panel.SetActive(false);
+    gm.Grade.emplace_back(&panel);
+  }
+  gm.Score = &Label(result, "Score", "Score : 0", {0, 320}, {900, 100}, 64);
+  gm.UserName = &Label(result, "UserName", "???", {0, 420}, {900, 100}, 52);
+  Button& restart = MakeButton(result, "RestartButton", "txtRestart", "Restart", {0, 600}, {600, 150}, ButtonStyle::Main);
+  // Restart leaves the result screen for a new run; StartGame alone would leave it shown.
+  restart.Bind(gm, "ClosePopup", {&result});
+  restart.Bind(gm, "StartGame");
+  MakeButton(result, "HomeButton", "", "\u2190", {-440, -880}, {140, 120}, ButtonStyle::Outline).Bind(gm, "BackToMain");
+  result.SetActive(false);
+
+  // Popups.
+  SceneObject* closePanel = nullptr;
+  SceneObject& popupClose = Popup(canvas, "PopupClose", {860, 560}, closePanel);
+  Label(*closePanel, "txtCloseTitle", "Are you sure you want to quit?", {0, -120}, {780, 200}, 52, kInk);
+  auto& app = *scene.FindComponent<Application>();
+  MakeButton(*closePanel, "CloseOK", "txtCloseOK", "Yes", {-190, 140}, {320, 130}, ButtonStyle::Main).Bind(app, "Quit");
+  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", "No", {190, 140}, {320, 130}, ButtonStyle::Plain)
+      .Bind(gm, "ClosePopup", {&popupClose});
+  MakeButton(main, "QuitButton", "", "\u2715", {440, -880}, {140, 120}, ButtonStyle::Outline)
+      .Bind(gm, "OpenPopup", {&popupClose});
+
+  SceneObject* savePanel = nullptr;
+  SceneObject& popupSave = Popup(canvas, "PopupSave", {860, 520}, savePanel);
+  Label(*savePanel, "SaveTitle", "\u2714", {0, -130}, {780, 140}, 96, kInk);
+  MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main).Bind(gm, "ClosePopup", {&popupSave});
+  gm.PopupSave = &popupSave;
+
+  gm.MainUI = &main;
+  gm.GuideUI = &guide;
+  gm.GameUI = &game;
+  gm.ResultUI = &result;
+  gm.GameController = &controller;
+}
+
+}  // namespace scene

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Scene.h"
+
+namespace scene {
+
+struct SceneConfig {
+  std::filesystem::path pictureDir;  // the generated picture PNGs
+  std::string packageId;             // the app's id in the store link
+};
+
+// Registers every component class of the game with the registry (before any launch option is read).
+void RegisterComponents();
+
+// Builds the one scene: screens, popups, card templates, every component's scene values and the
+// operation each button is bound to. Components are woken by the engine afterwards.
+void BuildMainScene(zk::Scene& scene, const SceneConfig& config);
+
+// The scene's order of starting, by class name; --start-order may change it.
+const std::vector<std::string>& DefaultStartOrder();
+
+// Where the picture PNGs are: beside the binary, in the build tree, or installed.
+std::filesystem::path FindPictureDir(const std::filesystem::path& executable);
+
+}  // namespace scene

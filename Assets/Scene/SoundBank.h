@@ -1,0 +1,17 @@
+#pragma once
+#include <array>
+
+#include "platform/audio/Audio.h"
+
+namespace scene {
+
+// Every clip of the sound component, named after the field that holds it.
+struct SoundBank {
+  zk::AudioClip clickAC, soundCorrect, soundWrong, soundShutter;
+  std::array<zk::AudioClip, 10> result;  // P, S, A, B, C, D, E, F, G, H
+  std::array<zk::AudioClip, 3> tracks;   // GameBGM[0..2]
+};
+
+const SoundBank& Sounds();
+
+}  // namespace scene

@@ -1,0 +1,149 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/core/Inspect.h"
+
+namespace app {
+namespace {
+
+zk::LocalTime ParseClock(const std::string& v) {
+  zk::LocalTime t{};
+  char tail = 0;
+  if (v.size() != 19 ||
+      std::sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                  &tail) != 6)
+    throw zk::LaunchError("--clock wants YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  bool ok = t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= kDays[t.month - 1] &&
+            (t.month != 2 || t.day <= 28 || leap) && t.hour < 24 && t.minute < 60 && t.second < 60;
+  if (!ok) throw zk::LaunchError("--clock: no such time '" + v + "'");
+  return t;
+}
+
+zk::Vec2 ParseScreen(const std::string& v) {
+  size_t x = v.find('x');
+  int w = 0, h = 0;
+  if (x == std::string::npos || !zk::ParseInt(v.substr(0, x), w) || !zk::ParseInt(v.substr(x + 1), h) || w <= 0 ||
+      h <= 0 || w > 16384 || h > 16384)
+    throw zk::LaunchError("--screen wants WIDTHxHEIGHT in pixels, got '" + v + "'");
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::vector<std::string> SplitCommas(const std::string& v) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = v.find(',', start);
+    std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (part.empty()) throw zk::LaunchError("--start-order wants class names separated by commas, got '" + v + "'");
+    out.push_back(part);
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  zk::HeadlessConfig& hc = cl.headlessConfig;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--"))
+      if (size_t eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= args.size()) throw zk::LaunchError("option '" + arg + "' needs a value");
+      return args[++i];
+    };
+    auto flag = [&] {
+      if (inlineValue) throw zk::LaunchError("option '" + arg + "' takes no value");
+    };
+    if (arg == "--help") flag(), cl.help = true;
+    else if (arg == "--version") flag(), cl.version = true;
+    else if (arg == "--headless") flag(), cl.headless = true;
+    else if (arg == "--script") cl.script = value();
+    else if (arg == "--seed") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        if (v.empty() || v[0] == '-') throw std::invalid_argument("negative");
+        cl.seed = std::stoull(v, &used);
+        if (used != v.size()) throw std::invalid_argument("tail");
+      } catch (const std::exception&) {
+        throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
+      }
+    } else if (arg == "--home") {
+      cl.home = value();
+      if (cl.home.empty()) throw zk::LaunchError("--home wants a folder");
+    } else if (arg == "--device-language") {
+      hc.deviceLanguage = value();
+      cl.deviceLanguageGiven = true;
+      if (hc.deviceLanguage.empty()) throw zk::LaunchError("--device-language wants a language name");
+    } else if (arg == "--network") {
+      std::string v = value();
+      if (v == "none") hc.network = zk::Reachability::NotReachable;
+      else if (v == "lan") hc.network = zk::Reachability::ViaLocalAreaNetwork;
+      else if (v == "mobile") hc.network = zk::Reachability::ViaCarrierDataNetwork;
+      else throw zk::LaunchError("--network wants none, lan or mobile, got '" + v + "'");
+    } else if (arg == "--platform") {
+      std::string v = value();
+      if (v != "desktop" && v != "android") throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");
+      hc.android = v == "android";
+    } else if (arg == "--sdk") {
+      std::string v = value();
+      if (!zk::ParseInt(v, hc.sdk) || hc.sdk < 1) throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
+    } else if (arg == "--clock") hc.clock = ParseClock(value());
+    else if (arg == "--screen") hc.launch.screen = ParseScreen(value());
+    else if (arg == "--set") cl.sets.push_back(value());
+    else if (arg == "--grant") {
+      std::string v = value();
+      if (v.empty()) throw zk::LaunchError("--grant wants a permission name");
+      hc.grants.push_back(v);
+    } else if (arg == "--start-order") hc.launch.startOrder = SplitCommas(value());
+    else if (arg.starts_with("-")) throw zk::LaunchError("unrecognized option '" + args[i] + "'");
+    else throw zk::LaunchError("unexpected argument '" + arg + "'");
+  }
+  if (!cl.script.empty() && !cl.headless) throw zk::LaunchError("--script goes with --headless");
+  if (cl.headless && cl.script.empty() && !cl.help && !cl.version) throw zk::LaunchError("--headless needs --script FILE");
+  return cl;
+}
+
+const char* HelpText() {
+  return R"(Usage: zorvik [OPTIONS]
+       zorvik --headless [OPTIONS] --script FILE
+
+Zorvik, a visual memory game: remember the pictures, then find the new one.
+Without --headless the game opens a window.
+
+  --headless            run with no window, driven by a script (see docs/driver.md)
+  --script FILE         the script to run; - reads standard input
+  --seed N              seed every random draw (printed as "P seed N")
+  --home DIR            keep preferences, data, cache, pictures and log below DIR
+  --device-language NAME
+                        the device language by its English name (Korean, Japanese, ...)
+  --network none|lan|mobile
+                        what network reachability reports (headless)
+  --platform desktop|android
+                        simulate the phone (headless)
+  --sdk N               the Android API level with --platform android (default 30)
+  --clock YYYY-MM-DDTHH:MM:SS
+                        the local clock at start (headless)
+  --screen WxH          the screen size in pixels (default 1080x1920)
+  --set COMPONENT.FIELD=VALUE
+                        override a scene value before the scene starts; repeatable
+  --grant NAME          an Android permission granted from the start; repeatable
+  --start-order A,B,... the order in which components start
+  --help                show this help and exit
+  --version             show the version and exit
+)";
+}
+
+}  // namespace app

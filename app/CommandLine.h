@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/Driver.h"
+
+namespace app {
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string script;
+  std::optional<unsigned long long> seed;
+  std::string home;
+  zk::HeadlessConfig headlessConfig;  // launch settings are filled in by main
+  bool deviceLanguageGiven = false;
+  std::vector<std::string> sets;
+};
+
+// Parses GNU-style options ("--opt VALUE" or "--opt=VALUE"); throws zk::LaunchError with the
+// one-line reason for anything malformed.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+const char* HelpText();
+
+}  // namespace app

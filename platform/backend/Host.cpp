@@ -1,0 +1,86 @@
+#include "platform/backend/Host.h"
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace zk {
+namespace {
+
+std::filesystem::path EnvPath(const char* name, const std::filesystem::path& fallback) {
+  const char* v = std::getenv(name);
+  // XDG says relative values are invalid and must be ignored.
+  if (v && *v && std::filesystem::path(v).is_absolute()) return v;
+  return fallback;
+}
+
+}  // namespace
+
+HostPaths ResolvePaths(const std::filesystem::path& home) {
+  HostPaths p;
+  if (!home.empty()) {
+    std::filesystem::path h = std::filesystem::absolute(home);
+    p = {h / ".config", h / ".local/share", h / ".cache", h / "Pictures", h / ".local/state"};
+  } else {
+    const char* envHome = std::getenv("HOME");
+    std::filesystem::path h = envHome && *envHome ? envHome : "/tmp";
+    p.config = EnvPath("XDG_CONFIG_HOME", h / ".config");
+    p.data = EnvPath("XDG_DATA_HOME", h / ".local/share");
+    p.cache = EnvPath("XDG_CACHE_HOME", h / ".cache");
+    p.pictures = EnvPath("XDG_PICTURES_DIR", h / "Pictures");
+    p.state = EnvPath("XDG_STATE_HOME", h / ".local/state");
+  }
+  for (auto* dir : {&p.config, &p.data, &p.cache, &p.state}) *dir /= "zorvik";
+  return p;
+}
+
+SceneValue ParseSceneValue(const std::string& text) {
+  size_t eq = text.find('=');
+  size_t dot = text.find('.');
+  if (eq == std::string::npos || dot == std::string::npos || dot > eq)
+    throw LaunchError("--set wants COMPONENT.FIELD=VALUE, got '" + text + "'");
+  SceneValue v{text.substr(0, dot), text.substr(dot + 1, eq - dot - 1), text.substr(eq + 1)};
+  const ClassInfo* info = Registry::Get().Find(v.component);
+  if (!info) throw LaunchError("--set: no component " + v.component);
+  const FieldInfo* field = info->FindField(v.field);
+  if (!field || !field->setting || !field->set)
+    throw LaunchError("--set: " + v.component + " has no scene value " + v.field);
+  return v;
+}
+
+AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio)
+    : settings_(settings) {
+  prefs_ = std::make_unique<PreferenceStore>(settings.paths.config / "preferences.txt",
+                                             [](const std::string& line) { Debug::LogError(line); });
+  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get()}, settings.seed, settings.screen);
+  engine_->GetScene().SetStartOrder(settings.startOrder);
+  engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
+}
+
+AppInstance::~AppInstance() {
+  Quit();
+  engine_.reset();
+}
+
+void AppInstance::ApplySceneValues(Scene& scene) const {
+  for (const SceneValue& v : settings_.sceneValues) {
+    const FieldInfo* field = Registry::Get().Find(v.component)->FindField(v.field);
+    Component* target = scene.FindComponent(v.component);
+    if (!target) throw LaunchError("--set: the scene holds no " + v.component);
+    if (auto err = field->set(*target, v.value)) throw LaunchError("--set " + v.component + "." + v.field + ": " + *err);
+  }
+}
+
+void AppInstance::ReloadScene() {
+  engine_->Reload(settings_.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
+}
+
+void AppInstance::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  engine_->Quit();
+}
+
+}  // namespace zk

@@ -1,0 +1,73 @@
+#pragma once
+// What every backend does to launch the game: find its folders, open the preference store,
+// build the engine and the scene with the launch's scene values.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace zk {
+
+class AppServices;
+class AudioOutput;
+class PreferenceStore;
+
+struct HostPaths {
+  std::filesystem::path config;    // preference store
+  std::filesystem::path data;      // persistent data
+  std::filesystem::path cache;
+  std::filesystem::path pictures;  // the user's pictures folder
+  std::filesystem::path state;     // the log file
+};
+
+// The XDG folders of the real user, or all of them below `home` when one is given.
+HostPaths ResolvePaths(const std::filesystem::path& home);
+
+// A launch option or scene value that cannot be used; the program stops with exit code 2.
+struct LaunchError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SceneValue {
+  std::string component;
+  std::string field;
+  std::string value;
+};
+// Parses "COMPONENT.FIELD=VALUE"; the field must be a registered scene value.
+SceneValue ParseSceneValue(const std::string& text);
+
+struct LaunchSettings {
+  uint64_t seed = 0;
+  Vec2 screen{1080, 1920};
+  HostPaths paths;
+  std::vector<SceneValue> sceneValues;
+  std::vector<std::string> startOrder;
+  Engine::SceneBuilder buildScene;
+};
+
+// One run of the app, from launch to its quit step.
+class AppInstance {
+ public:
+  AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio);
+  ~AppInstance();
+
+  Engine& GetEngine() { return *engine_; }
+  PreferenceStore& Prefs() { return *prefs_; }
+  void ReloadScene();
+  void Quit();
+
+ private:
+  void ApplySceneValues(Scene& scene) const;
+
+  const LaunchSettings& settings_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<Engine> engine_;
+  bool quit_ = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,328 @@
+#include "platform/backend/headless/Driver.h"
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+
+#include "platform/backend/headless/Script.h"
+#include "platform/core/Registry.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TextInput.h"
+
+namespace zk {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+Reachability ParseNetwork(const std::string& word) {
+  if (word == "none") return Reachability::NotReachable;
+  if (word == "lan") return Reachability::ViaLocalAreaNetwork;
+  if (word == "mobile") return Reachability::ViaCarrierDataNetwork;
+  throw ScriptError("network must be none, lan or mobile, not '" + word + "'");
+}
+
+void Expect(bool ok, const std::string& why) {
+  if (!ok) throw ScriptError(why);
+}
+
+long long CurrentLocalSeconds() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return SecondsFromLocalTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+}
+
+std::string PrefJson(const PrefValue& v) {
+  if (auto* i = std::get_if<int32_t>(&v)) return json::Number(static_cast<int>(*i));
+  if (auto* f = std::get_if<float>(&v)) return json::Number(*f);
+  return json::Quote(std::get<std::string>(v));
+}
+
+}  // namespace
+
+Driver::Driver(HeadlessConfig config, std::FILE* out) : config_(std::move(config)), out_(out), output_(out) {
+  services_.deviceLanguage = config_.deviceLanguage;
+  services_.network = config_.network;
+  services_.android = config_.android;
+  services_.sdk = config_.sdk;
+  services_.granted.insert(config_.grants.begin(), config_.grants.end());
+  services_.clockStart = config_.clock ? SecondsFromLocalTime(*config_.clock) : CurrentLocalSeconds();
+  services_.cachePath = config_.launch.paths.cache.string();
+  services_.persistentDataPath = config_.android
+                                     ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"
+                                     : config_.launch.paths.data.string();
+  SetLogSink(&output_);
+}
+
+Driver::~Driver() {
+  app_.reset();
+  std::fflush(out_);
+  SetLogSink(nullptr);
+}
+
+Engine& Driver::Eng() { return app_->GetEngine(); }
+
+void Driver::Launch() {
+  appQuit_ = false;
+  nextInput_ = {};
+  app_ = std::make_unique<AppInstance>(config_.launch, services_, audio_);
+}
+
+void Driver::Shutdown() {
+  if (app_) app_->Quit();
+  app_.reset();
+}
+
+int Driver::Run(std::istream& script) {
+  output_.Write('P', "seed " + std::to_string(config_.launch.seed));
+  try {
+    Launch();
+  } catch (const LaunchError& e) {
+    std::fflush(out_);
+    std::cerr << "zorvik: " << e.what() << "\n";
+    return 2;
+  }
+  std::string line;
+  long long lineNo = 0;
+  while (std::getline(script, line)) {
+    ++lineNo;
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      auto words = SplitScriptLine(line);
+      if (words.empty()) continue;
+      if (words[0] == "quit") break;
+      if (appQuit_ && words[0] != "restart") continue;
+      Execute(words);
+    } catch (const ScriptError& e) {
+      std::fflush(out_);
+      std::cerr << "error: line " << lineNo << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
+  Shutdown();
+  std::fflush(out_);
+  return 0;
+}
+
+void Driver::Execute(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  auto arity = [&](size_t min, size_t max) {
+    Expect(w.size() - 1 >= min && w.size() - 1 <= max, "wrong number of words for " + cmd);
+  };
+  if (cmd == "frames") {
+    arity(1, 1);
+    int n = 0;
+    Expect(ParseInt(w[1], n) && n >= 0, "frames wants a whole number, not '" + w[1] + "'");
+    RunFrames(n);
+  } else if (cmd == "wait") {
+    arity(1, 1);
+    float s = 0;
+    Expect(ParseFloat(w[1], s) && s >= 0 && std::isfinite(s), "wait wants seconds, not '" + w[1] + "'");
+    RunFrames(static_cast<long long>(std::ceil(static_cast<double>(s) * 60.0 - 1e-6)));
+  } else if (cmd == "call") {
+    Call(w);
+  } else if (cmd == "press") {
+    arity(1, 1);
+    Press(w[1]);
+  } else if (cmd == "type") {
+    arity(1, 1);
+    auto* input = Eng().GetScene().FindComponent<TextInput>();
+    Expect(input, "the scene has no name input");
+    input->SetText(w[1]);
+  } else if (cmd == "key") {
+    arity(1, 1);
+    Expect(w[1] == "escape", "the only key is escape");
+    nextInput_.escapeDown = true;
+  } else if (cmd == "select") {
+    arity(1, 1);
+    Select(w[1]);
+  } else if (cmd == "touch") {
+    Touch(w);
+  } else if (cmd == "set") {
+    SetCommand(w);
+  } else if (cmd == "answer") {
+    arity(1, 1);
+    Expect(w[1] == "grant" || w[1] == "deny", "answer grant or answer deny");
+    throw ScriptError("no permission request is showing");
+  } else if (cmd == "ads") {
+    throw ScriptError("no ad network is connected in this build");
+  } else if (cmd == "dump") {
+    arity(0, 1);
+    Dump(w.size() > 1 ? w[1] : "");
+  } else if (cmd == "restart") {
+    arity(0, 0);
+    Shutdown();
+    Launch();
+  } else if (cmd == "reload-scene") {
+    arity(0, 0);
+    app_->ReloadScene();
+  } else {
+    throw ScriptError("unknown command '" + cmd + "'");
+  }
+}
+
+void Driver::RunFrames(long long count) {
+  for (long long i = 0; i < count && !appQuit_; ++i) {
+    Eng().Step(kFrame, std::exchange(nextInput_, {}));
+    services_.scriptSeconds += kFrame;
+    if (Eng().QuitRequested()) {
+      // The game asked to quit: its quit step runs and the script waits for a restart.
+      app_->Quit();
+      appQuit_ = true;
+    }
+  }
+}
+
+void Driver::Call(const std::vector<std::string>& w) {
+  Expect(w.size() >= 2, "call wants COMPONENT.OPERATION");
+  size_t dot = w[1].find('.');
+  Expect(dot != std::string::npos, "call wants COMPONENT.OPERATION, not '" + w[1] + "'");
+  std::string cls = w[1].substr(0, dot), opName = w[1].substr(dot + 1);
+  const ClassInfo* info = Registry::Get().Find(cls);
+  Expect(info, "unknown component " + cls);
+  const OperationInfo* op = info->FindOperation(opName);
+  Expect(op && op->isPublic, cls + " has no public operation " + opName);
+  Component* target = Eng().GetScene().FindComponent(cls);
+  Expect(target, "the scene holds no " + cls);
+  Expect(w.size() - 2 == op->params.size(),
+         opName + " takes " + std::to_string(op->params.size()) + " argument(s)");
+  std::vector<Value> args;
+  for (size_t i = 0; i < op->params.size(); ++i) {
+    const std::string& word = w[i + 2];
+    ArgKind kind = op->params[i];
+    bool ok = true;
+    switch (kind) {
+      case ArgKind::Bool: { bool b = false; ok = ParseBool(word, b); args.emplace_back(b); break; }
+      case ArgKind::Int: { int n = 0; ok = ParseInt(word, n); args.emplace_back(n); break; }
+      case ArgKind::Float: { float f = 0; ok = ParseFloat(word, f); args.emplace_back(f); break; }
+      case ArgKind::String: args.emplace_back(word); break;
+      case ArgKind::Object: {
+        SceneObject* obj = Eng().GetScene().FindObject(word);
+        Expect(obj, "unknown object " + word);
+        args.emplace_back(obj);
+        break;
+      }
+    }
+    Expect(ok, "argument " + std::to_string(i + 1) + " of " + opName + " must be " + std::string(ArgKindName(kind)));
+  }
+  op->invoke(*target, args);
+}
+
+void Driver::Press(const std::string& objectName) {
+  SceneObject* obj = Eng().GetScene().FindObject(objectName);
+  Expect(obj, "unknown object " + objectName);
+  auto* button = obj->GetComponent<Button>();
+  Expect(button, objectName + " has no button");
+  if (!obj->ActiveInHierarchy()) {
+    output_.Write('P', "touch-missed " + objectName);
+    return;
+  }
+  button->Press();
+}
+
+void Driver::Select(const std::string& which) {
+  Component* mc = Eng().GetScene().FindComponent("MemoryController");
+  Expect(mc, "the scene holds no MemoryController");
+  const ClassInfo* info = Registry::Get().Find("MemoryController");
+  SceneObject* grid = info->FindField("questsGridObject")->objects(*mc).at(0);
+  SceneObject* tmpl = info->FindField("questObject")->objects(*mc).at(0);
+  std::vector<SceneObject*> targets = info->FindField("mTargetCards")->objects(*mc);
+  int newestIndex = info->FindField("levelcards")->integer(*mc);
+  SceneObject* newest =
+      newestIndex >= 0 && newestIndex < static_cast<int>(targets.size()) ? targets[static_cast<size_t>(newestIndex)] : nullptr;
+  Expect(grid, "there is no quest grid");
+
+  SceneObject* card = nullptr;
+  if (which == "newest") {
+    card = newest;
+  } else {
+    for (int i = 0; i < grid->ChildCount() && !card; ++i) {
+      SceneObject* c = grid->Child(i);
+      if (c == tmpl || c->IsPendingDestroy()) continue;
+      if (which == "wrong" ? c != newest : c->Name() == which) card = c;
+    }
+  }
+  Expect(card, which == "newest" || which == "wrong" ? "no " + which + " quest card" : "unknown quest card " + which);
+  auto* button = card->GetComponent<Button>();
+  if (!button || !card->ActiveInHierarchy()) {
+    output_.Write('P', "touch-missed " + card->Name());
+    return;
+  }
+  button->Press();
+}
+
+void Driver::Touch(const std::vector<std::string>& w) {
+  Expect(w.size() >= 2, "touch wants X,Y,DX,DY");
+  InputFrame& in = nextInput_;
+  in.touches.clear();
+  for (size_t i = 1; i < w.size(); ++i) {
+    float v[4];
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+      size_t comma = w[i].find(',', start);
+      std::string part = w[i].substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      Expect(ParseFloat(part, v[k]) && (k == 3 ? comma == std::string::npos : comma != std::string::npos),
+             "a touch is X,Y,DX,DY, not '" + w[i] + "'");
+      start = comma + 1;
+    }
+    in.touches.push_back({{v[0], v[1]}, {v[2], v[3]}});
+  }
+}
+
+void Driver::SetCommand(const std::vector<std::string>& w) {
+  Expect(w.size() >= 2, "set what?");
+  if (w[1] == "network") {
+    Expect(w.size() == 3, "set network none|lan|mobile");
+    services_.network = ParseNetwork(w[2]);
+  } else if (w[1] == "permission") {
+    Expect(w.size() == 4 && (w[3] == "granted" || w[3] == "denied"), "set permission NAME granted|denied");
+    if (w[3] == "granted")
+      services_.granted.insert(w[2]);
+    else
+      services_.granted.erase(w[2]);
+  } else if (w[1] == "field") {
+    Expect(w.size() == 4, "set field COMPONENT.FIELD[.PROPERTY] VALUE");
+    const std::string& path = w[2];
+    size_t dot = path.find('.');
+    Expect(dot != std::string::npos, "set field wants COMPONENT.FIELD");
+    size_t dot2 = path.find('.', dot + 1);
+    std::string cls = path.substr(0, dot);
+    std::string fieldName = path.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
+    const ClassInfo* info = Registry::Get().Find(cls);
+    Expect(info, "unknown component " + cls);
+    const FieldInfo* field = info->FindField(fieldName);
+    Expect(field, cls + " has no field " + fieldName);
+    Component* target = Eng().GetScene().FindComponent(cls);
+    Expect(target, "the scene holds no " + cls);
+    SetResult err;
+    if (dot2 == std::string::npos) {
+      Expect(field->setting && field->set, cls + "." + fieldName + " is not a setting");
+      err = field->set(*target, w[3]);
+    } else {
+      Expect(static_cast<bool>(field->setProperty), cls + "." + fieldName + " has no properties");
+      err = field->setProperty(*target, path.substr(dot2 + 1), w[3]);
+    }
+    if (err) throw ScriptError(*err);
+  } else {
+    throw ScriptError("unknown setting '" + w[1] + "'");
+  }
+}
+
+void Driver::Dump(const std::string& prefix) {
+  StateDump d;
+  Scene& scene = Eng().GetScene();
+  for (auto& info : Registry::Get().Classes())
+    if (Component* c = scene.FindComponent(info->name)) info->DumpInstance(*c, d);
+  for (auto& [key, value] : app_->Prefs().Entries()) d.Put("pref." + key, PrefJson(value));
+  d.Put("time.timeScale", json::Number(Eng().Time().timeScale));
+  d.Put("time.gameTime", json::Number(static_cast<float>(Eng().Time().time)));
+  EventSystem* es = scene.FindComponent<EventSystem>(true);
+  SceneObject* selected = es ? es->Selected() : nullptr;
+  d.Put("ui.selected", selected ? json::Quote(selected->Name()) : json::Null());
+  output_.Write('J', d.ToJson(prefix));
+}
+
+}  // namespace zk

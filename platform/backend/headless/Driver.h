@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdio>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/backend/Host.h"
+#include "platform/backend/headless/HeadlessServices.h"
+#include "platform/input/Input.h"
+
+namespace zk {
+
+struct HeadlessConfig {
+  LaunchSettings launch;
+  std::string deviceLanguage = "English";
+  Reachability network = Reachability::ViaLocalAreaNetwork;
+  bool android = false;
+  int sdk = 30;
+  std::optional<LocalTime> clock;  // the real clock when unset
+  std::vector<std::string> grants;
+  std::string packageId;
+};
+
+// Runs the game with no window from a script of commands; see docs/driver.md.
+class Driver {
+ public:
+  Driver(HeadlessConfig config, std::FILE* out);
+  ~Driver();
+  // Returns the exit code: 0 when the script ran to its end, 2 on a bad line (reason on stderr).
+  int Run(std::istream& script);
+
+ private:
+  void Launch();
+  void Shutdown();
+  void Execute(const std::vector<std::string>& words);
+  void RunFrames(long long count);
+  void Call(const std::vector<std::string>& words);
+  void Press(const std::string& objectName);
+  void Select(const std::string& which);
+  void Touch(const std::vector<std::string>& words);
+  void SetCommand(const std::vector<std::string>& words);
+  void Dump(const std::string& prefix);
+  Engine& Eng();
+
+  HeadlessConfig config_;
+  std::FILE* out_;
+  TaggedOutput output_;
+  HeadlessServices services_;
+  NullAudioOutput audio_;
+  std::unique_ptr<AppInstance> app_;
+  InputFrame nextInput_;
+  bool appQuit_ = false;  // the game quit by itself; lines wait for a restart
+};
+
+}  // namespace zk

@@ -1,0 +1,53 @@
+#pragma once
+#include <set>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/services/AppServices.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace zk {
+
+// The platform as the script and the launch options describe it.
+class HeadlessServices final : public AppServices {
+ public:
+  std::string DeviceLanguage() override { return deviceLanguage; }
+  Reachability NetworkReachability() override { return network; }
+  std::string PersistentDataPath() override { return persistentDataPath; }
+  std::string CachePath() override { return cachePath; }
+  LocalTime Now() override;
+  void OpenUrl(const std::string&) override {}
+  bool IsAndroid() override { return android; }
+
+  std::string deviceLanguage = "English";
+  Reachability network = Reachability::ViaLocalAreaNetwork;
+  std::string persistentDataPath;
+  std::string cachePath;
+  bool android = false;
+  int sdk = 30;
+  std::set<std::string> granted;
+  long long clockStart = 0;     // the local clock at launch, as seconds of a naive calendar
+  double scriptSeconds = 0;      // script time since the driver started
+};
+
+// Converts between a naive local calendar time and a second count (no time zone involved).
+long long SecondsFromLocalTime(const LocalTime& t);
+LocalTime LocalTimeFromSeconds(long long seconds);
+
+// Every log line and platform call, tagged, in the order they happen, from any thread.
+class TaggedOutput final : public LogSink {
+ public:
+  explicit TaggedOutput(std::FILE* out) : out_(out) {}
+  void Debug(std::string_view line) override { Write('D', line); }
+  void Error(std::string_view line) override { Write('E', line); }
+  void Platform(std::string_view line) override { Write('P', line); }
+  void Write(char tag, std::string_view line);
+
+ private:
+  std::mutex mutex_;
+  std::FILE* out_;
+};
+
+}  // namespace zk

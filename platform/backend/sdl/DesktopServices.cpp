@@ -1,0 +1,81 @@
+#include "platform/backend/sdl/DesktopServices.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/services/Locale.h"
+
+extern char** environ;
+
+namespace zk {
+
+DesktopServices::DesktopServices(HostPaths paths, std::string packageId)
+    : paths_(std::move(paths)), packageId_(std::move(packageId)) {}
+
+std::string DesktopServices::DeviceLanguage() { return LanguageNameFromLocale(LocaleFromEnvironment()); }
+
+Reachability DesktopServices::NetworkReachability() {
+  // A network exists when any interface other than loopback is up with an address.
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next)
+    if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK) &&
+        (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6))
+      up = true;
+  freeifaddrs(list);
+  return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+}
+
+LocalTime DesktopServices::Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void DesktopServices::OpenUrl(const std::string& url) {
+  // The link is one argument of xdg-open, never a shell command line.
+  std::string prog = "xdg-open";
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Debug::LogError("cannot open " + url + ": xdg-open is missing");
+    return;
+  }
+  // Reap it in the background so it leaves no zombie.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+DesktopLog::DesktopLog(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  file_ = std::fopen(file.c_str(), "a");
+}
+
+DesktopLog::~DesktopLog() {
+  if (file_) std::fclose(file_);
+}
+
+void DesktopLog::Error(std::string_view line) {
+  Write("E ", line);
+  std::lock_guard lock(mutex_);
+  std::fprintf(stderr, "zorvik: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void DesktopLog::Write(const char* tag, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  if (!file_) return;
+  std::fputs(tag, file_);
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+}  // namespace zk

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "platform/backend/Host.h"
+#include "platform/core/Log.h"
+#include "platform/services/AppServices.h"
+
+namespace zk {
+
+// The real machine: locale, network interfaces, XDG folders, the local clock, xdg-open.
+class DesktopServices final : public AppServices {
+ public:
+  DesktopServices(HostPaths paths, std::string packageId);
+  std::string DeviceLanguage() override;
+  Reachability NetworkReachability() override;
+  std::string PersistentDataPath() override { return paths_.data.string(); }
+  std::string CachePath() override { return paths_.cache.string(); }
+  LocalTime Now() override;
+  void OpenUrl(const std::string& url) override;
+  bool IsAndroid() override { return false; }
+
+ private:
+  HostPaths paths_;
+  std::string packageId_;
+};
+
+// The debug and error log go to a file below the state folder, and errors to stderr too.
+class DesktopLog final : public LogSink {
+ public:
+  explicit DesktopLog(const std::filesystem::path& file);
+  ~DesktopLog() override;
+  void Debug(std::string_view line) override { Write("D ", line); }
+  void Error(std::string_view line) override;
+  void Platform(std::string_view) override {}
+
+ private:
+  void Write(const char* tag, std::string_view line);
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace zk

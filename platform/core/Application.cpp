@@ -1,0 +1,11 @@
+#include "platform/core/Application.h"
+
+#include "platform/core/Api.h"
+
+namespace zk {
+
+void Application::Reflect(ClassBuilder<Application>& b) { b.Operation("Quit", &Application::Quit); }
+
+void Application::Quit() { App::Quit(); }
+
+}  // namespace zk

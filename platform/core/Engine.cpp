@@ -1,0 +1,60 @@
+#include "platform/core/Engine.h"
+
+#include <cassert>
+
+namespace zk {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineServices services, uint64_t seed, Vec2 screenSize)
+    : services_(services),
+      scheduler_(time_),
+      scene_(std::make_unique<Scene>(scheduler_)),
+      random_(seed),
+      screenSize_(screenSize),
+      previous_(gCurrent) {
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(gCurrent && "no engine is running");
+  return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::Load(const SceneBuilder& build, const std::function<void(Scene&)>& configure) {
+  scene_->BeginBuild();
+  build(*scene_);
+  if (configure) configure(*scene_);
+  scene_->WakeAll();
+  scene_->StartPending();
+}
+
+void Engine::Reload(const SceneBuilder& build, const std::function<void(Scene&)>& configure) {
+  scene_->UnloadForReload();
+  Load(build, configure);
+}
+
+void Engine::Step(float dt, InputFrame input) {
+  time_.Advance(dt);
+  input_.BeginFrame(std::move(input));
+  queue_.Drain();
+  scene_->StartPending();
+  scene_->UpdateAll();
+  scheduler_.RunDue();
+  if (renderHook) renderHook();
+  scheduler_.RunEndOfFrame();
+  scene_->FlushDestroyed();
+  input_.EndFrame();
+}
+
+void Engine::Quit() { scene_->QuitAll(); }
+
+}  // namespace zk

@@ -1,0 +1,83 @@
+#pragma once
+// The engine context of one app launch. Phase order of a frame (Step):
+//   1. time advances by dt × timeScale      5. scheduled calls and timed sequences that are due
+//   2. this frame's input                   6. rendering
+//   3. work posted from other threads       7. end-of-frame continuations
+//   4. Start of new components, then Update 8. nodes destroyed during the frame go away
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+
+namespace zk {
+
+class AppServices;
+class AudioOutput;
+class PreferenceStore;
+struct Picture;
+
+struct EngineServices {
+  AppServices* app = nullptr;
+  AudioOutput* audio = nullptr;
+  PreferenceStore* prefs = nullptr;
+};
+
+class Engine {
+ public:
+  Engine(EngineServices services, uint64_t seed, Vec2 screenSize);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The launch in progress; components reach the engine through it.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  using SceneBuilder = std::function<void(Scene&)>;
+  // Builds the scene, lets `configure` adjust scene values, wakes every component and starts them.
+  void Load(const SceneBuilder& build, const std::function<void(Scene&)>& configure = {});
+  // Unloads everything not kept across loads, then loads the scene again.
+  void Reload(const SceneBuilder& build, const std::function<void(Scene&)>& configure = {});
+
+  void Step(float dt, InputFrame input = {});
+  // The quit step: every component's OnApplicationQuit.
+  void Quit();
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  GameTime& Time() { return time_; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  Scene& GetScene() { return *scene_; }
+  RandomSource& Random() { return random_; }
+  InputState& Input() { return input_; }
+  MainThreadQueue& Queue() { return queue_; }
+  AppServices& App() { return *services_.app; }
+  AudioOutput& Audio() { return *services_.audio; }
+  PreferenceStore& Prefs() { return *services_.prefs; }
+  Vec2 ScreenSize() const { return screenSize_; }
+
+  std::function<void()> renderHook;
+
+ private:
+  EngineServices services_;
+  GameTime time_;
+  Scheduler scheduler_;
+  std::unique_ptr<Scene> scene_;
+  RandomSource random_;
+  InputState input_;
+  MainThreadQueue queue_;
+  Vec2 screenSize_;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace zk

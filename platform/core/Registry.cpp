@@ -1,0 +1,66 @@
+#include "platform/core/Registry.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zk {
+
+std::string_view ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Bool: return "true or false";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "a text";
+    case ArgKind::Object: return "a scene object";
+  }
+  return "?";
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return res.ec == std::errc{} && res.ptr == text.data() + text.size() && !text.empty();
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return res.ec == std::errc{} && res.ptr == text.data() + text.size() && !text.empty();
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+  if (text == "true") out = true;
+  else if (text == "false") out = false;
+  else return false;
+  return true;
+}
+
+const OperationInfo* ClassInfo::FindOperation(std::string_view op) const {
+  for (auto& o : operations)
+    if (o.name == op) return &o;
+  return nullptr;
+}
+
+const FieldInfo* ClassInfo::FindField(std::string_view field) const {
+  for (auto& f : fields)
+    if (f.name == field) return &f;
+  return nullptr;
+}
+
+void ClassInfo::DumpInstance(const Component& c, StateDump& out) const {
+  for (auto& f : fields)
+    if (f.dump) f.dump(c, name + "." + f.name, out);
+}
+
+Registry& Registry::Get() {
+  static Registry registry;
+  return registry;
+}
+
+const ClassInfo* Registry::Find(std::string_view className) const {
+  for (auto& c : classes_)
+    if (c->name == className) return c.get();
+  return nullptr;
+}
+
+}  // namespace zk

@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
+namespace zk {
+
+class Scheduler;
+
+// The one scene: a tree under an invisible root, every component in creation order, and the
+// nodes waiting for the end of the frame to be destroyed.
+class Scene {
+ public:
+  explicit Scene(Scheduler& scheduler);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  SceneObject& Root() { return *root_; }
+  const SceneObject& Root() const { return *root_; }
+  SceneObject& CreateObject(std::string name) { return root_->AddChild(std::move(name)); }
+
+  // First node with this name, depth first in child order, shown or hidden.
+  SceneObject* FindObject(std::string_view name) const;
+  // First live component of this type in creation order (optionally only active ones).
+  template <class T>
+  T* FindComponent(bool activeOnly = false) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c))
+        if (!t->Owner().IsPendingDestroy() && (!activeOnly || t->IsActiveAndEnabled())) return t;
+    return nullptr;
+  }
+  Component* FindComponent(std::string_view className) const;
+  std::vector<Component*> Components() const { return components_; }
+
+  // Clones a template subtree with its engine elements under `parent`, as its last child.
+  SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
+
+  // A root node marked here survives LoadAgain.
+  void KeepAcrossLoads(SceneObject& rootNode);
+  bool IsKept(const SceneObject& node) const;
+
+  // Class names that start first, in this order; the rest start after, in creation order.
+  void SetStartOrder(std::vector<std::string> classNames) { startOrder_ = std::move(classNames); }
+
+  // --- driven by the engine ---
+  // New components wait for WakeAll until the scene has been built and configured.
+  void BeginBuild() { live_ = false; }
+  // Awake and OnEnable for every component not yet awake; after this, new components wake at once.
+  void WakeAll();
+  void StartPending();
+  void UpdateAll();
+  void FlushDestroyed();
+  void QuitAll();
+  // Destroys every node that is not kept, at once (as a scene unload does).
+  void UnloadForReload();
+  bool IsLive() const { return live_; }
+
+  // --- bookkeeping used by SceneObject and Component ---
+  void Register(Component& component);
+  void Unregister(Component& component);
+  void QueueDestroy(SceneObject& node);
+  void RefreshActivation(Component& component);
+  Scheduler& GetScheduler() { return scheduler_; }
+
+ private:
+  void Wake(Component& component);
+  void DestroyNow(SceneObject& node);
+
+  Scheduler& scheduler_;
+  std::unique_ptr<SceneObject> root_;
+  std::vector<Component*> components_;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Ref<SceneObject>> kept_;
+  std::vector<std::string> startOrder_;
+  bool live_ = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace zk::utf8 {
+
+// Valid UTF-8 passes unchanged; every ill-formed sequence becomes U+FFFD.
+std::string Sanitize(std::string_view bytes);
+bool IsValid(std::string_view bytes);
+
+}  // namespace zk::utf8

@@ -1,0 +1,14 @@
+#include "platform/ui/Animator.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace zk {
+
+void Animator::Play(const std::string& stateName) {
+  state_ = stateName;
+  stateStart_ = Engine::Current().Time().time;
+  TracePlatform("anim " + Owner().Name() + " " + stateName);
+}
+
+}  // namespace zk

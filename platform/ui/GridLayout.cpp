@@ -1,0 +1,40 @@
+#include "platform/ui/GridLayout.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+
+namespace zk {
+
+std::vector<GridLayout::Cell> GridLayout::Layout() const {
+  std::vector<SceneObject*> shown;
+  const SceneObject& node = Owner();
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (SceneObject* c = node.Child(i); c->ActiveSelf() && !c->IsPendingDestroy()) shown.push_back(c);
+  std::vector<Cell> cells;
+  if (shown.empty()) return cells;
+  int columns = fixedColumnCount ? constraintCount
+                                 : static_cast<int>((node.size.x + spacing.x) / (cellSize.x + spacing.x));
+  columns = std::max(1, columns);
+  int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
+  int usedColumns = std::min(columns, static_cast<int>(shown.size()));
+  Vec2 step = cellSize + spacing;
+  float width = usedColumns * cellSize.x + (usedColumns - 1) * spacing.x;
+  float height = rows * cellSize.y + (rows - 1) * spacing.y;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    int col = static_cast<int>(i) % columns;
+    int row = static_cast<int>(i) / columns;
+    Vec2 c{-width / 2 + cellSize.x / 2 + col * step.x, -height / 2 + cellSize.y / 2 + row * step.y};
+    cells.push_back({shown[i], c});
+  }
+  return cells;
+}
+
+void GridLayout::Apply() const {
+  for (auto& cell : Layout()) {
+    cell.child->position = cell.center;
+    cell.child->size = cellSize;
+  }
+}
+
+}  // namespace zk

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Inspect.h"
+
+namespace zk {
+
+// Lays out the shown children of its node in rows of `constraintCount` cells (or as many as fit),
+// centred in the node, in child order. Hidden children (a template) take no cell.
+class GridLayout final : public Component {
+  ZK_COMPONENT(GridLayout)
+ public:
+  struct Cell {
+    SceneObject* child;
+    Vec2 center;  // relative to the node's centre
+  };
+  std::vector<Cell> Layout() const;
+  // Writes each cell centre into the child's position.
+  void Apply() const;
+
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{0, 0};
+  int constraintCount = 1;
+  // Without a fixed count, as many columns as the node's width holds.
+  bool fixedColumnCount = true;
+};
+
+template <>
+struct Inspector<Ref<GridLayout>> {
+  static void Dump(const Ref<GridLayout>& g, const std::string& key, StateDump& d) {
+    if (!g) return d.Put(key, json::Null());
+    d.Put(key + ".cellSize", json::Array({json::Number(g->cellSize.x), json::Number(g->cellSize.y)}));
+    d.Put(key + ".spacing", json::Array({json::Number(g->spacing.x), json::Number(g->spacing.y)}));
+    d.Put(key + ".constraintCount", json::Number(g->constraintCount));
+  }
+};
+
+}  // namespace zk

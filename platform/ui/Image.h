@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Inspect.h"
+#include "platform/render/Picture.h"
+
+namespace zk {
+
+// A picture, or with none a flat rounded shape in `color` (optionally a vertical gradient).
+class Image final : public CloneableComponent<Image> {
+  ZK_COMPONENT(Image)
+ public:
+  Image() = default;
+  explicit Image(Color c, float radius = 0) : color(c), cornerRadius(radius) {}
+  const Picture* sprite = nullptr;
+  Color color{255, 255, 255, 255};
+  std::optional<Color> gradientBottom;
+  float cornerRadius = 0;
+  bool shadow = false;
+  std::optional<Color> outline;
+};
+
+template <>
+struct Inspector<Ref<Image>> {
+  static void Dump(const Ref<Image>& i, const std::string& key, StateDump& d) {
+    d.Put(key + ".active", i ? json::Bool(i->Owner().ActiveSelf()) : json::Null());
+    d.Put(key + ".sprite", i && i->sprite ? json::Quote(i->sprite->name) : json::Null());
+  }
+};
+
+}  // namespace zk

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Inspect.h"
+
+namespace zk {
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label. It shows its text as plain characters: nothing in it is read as markup.
+class Text final : public CloneableComponent<Text> {
+  ZK_COMPONENT(Text)
+ public:
+  Text() = default;
+  explicit Text(std::string initial, float size = 44, Color c = {255, 255, 255, 255})
+      : text(std::move(initial)), fontSize(size), color(c) {}
+  std::string text;
+  float fontSize = 44;
+  Color color{255, 255, 255, 255};
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+template <>
+struct Inspector<Ref<Text>> {
+  static void Dump(const Ref<Text>& t, const std::string& key, StateDump& d) {
+    d.Put(key + ".text", t ? json::Quote(t->text) : json::Null());
+    d.Put(key + ".active", t ? json::Bool(t->Owner().ActiveSelf()) : json::Null());
+  }
+  static SetResult SetProperty(Ref<Text>& t, std::string_view prop, std::string_view value) {
+    if (!t) return "the reference is unset";
+    if (prop == "text") {
+      t->text = std::string(value);
+      return {};
+    }
+    Ref<SceneObject> owner(&t->Owner());
+    return Inspector<Ref<SceneObject>>::SetProperty(owner, prop, value);
+  }
+};
+
+}  // namespace zk
