@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <ctime>
-#include <iostream>
+#include <ostream>
 
 #include "platform/backend/headless/Script.h"
 #include "platform/core/Registry.h"
@@ -42,7 +42,8 @@ std::string PrefJson(const PrefValue& v) {
 
 }  // namespace
 
-Driver::Driver(HeadlessConfig config, std::FILE* out) : config_(std::move(config)), out_(out), output_(out) {
+Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
+    : config_(std::move(config)), out_(out), err_(err), output_(out) {
   services_.deviceLanguage = config_.deviceLanguage;
   services_.network = config_.network;
   services_.android = config_.android;
@@ -81,7 +82,7 @@ int Driver::Run(std::istream& script) {
     Launch();
   } catch (const LaunchError& e) {
     std::fflush(out_);
-    std::cerr << "zorvik: " << e.what() << "\n";
+    err_ << "zorvik: " << e.what() << "\n";
     return 2;
   }
   std::string line;
@@ -98,7 +99,7 @@ int Driver::Run(std::istream& script) {
       Execute(words);
     } catch (const ScriptError& e) {
       std::fflush(out_);
-      std::cerr << "error: line " << lineNo << ": " << e.what() << "\n";
+      err_ << "error: line " << lineNo << ": " << e.what() << "\n";
       return 2;
     }
   }

@@ -27,7 +27,7 @@ struct HeadlessConfig {
 // Runs the game with no window from a script of commands; see docs/driver.md.
 class Driver {
  public:
-  Driver(HeadlessConfig config, std::FILE* out);
+  Driver(HeadlessConfig config, std::FILE* out, std::ostream& err);
   ~Driver();
   // Returns the exit code: 0 when the script ran to its end, 2 on a bad line (reason on stderr).
   int Run(std::istream& script);
@@ -47,6 +47,7 @@ class Driver {
 
   HeadlessConfig config_;
   std::FILE* out_;
+  std::ostream& err_;
   TaggedOutput output_;
   HeadlessServices services_;
   NullAudioOutput audio_;

@@ -1,0 +1,57 @@
+#include "app/Run.h"
+
+#include <fstream>
+#include <random>
+
+#include "Assets/Scene/MainScene.h"
+#include "app/CommandLine.h"
+#include "platform/backend/headless/Driver.h"
+#include "platform/backend/sdl/Desktop.h"
+#include "platform/core/Registry.h"
+
+namespace app {
+
+int Run(const std::vector<std::string>& args, const std::string& executable, std::FILE* out, std::ostream& err,
+        std::istream& in) {
+  scene::RegisterComponents();
+  CommandLine cl;
+  try {
+    cl = ParseCommandLine(args);
+    for (const std::string& s : cl.sets) cl.headlessConfig.launch.sceneValues.push_back(zk::ParseSceneValue(s));
+    for (const std::string& name : cl.headlessConfig.launch.startOrder)
+      if (!zk::Registry::Get().Find(name)) throw zk::LaunchError("--start-order: no component " + name);
+  } catch (const zk::LaunchError& e) {
+    err << "zorvik: " << e.what() << "\n";
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(HelpText(), out);
+    return 0;
+  }
+  if (cl.version) {
+    std::fprintf(out, "zorvik %s\n", ZORVIK_VERSION);
+    return 0;
+  }
+
+  zk::LaunchSettings& launch = cl.headlessConfig.launch;
+  std::random_device entropy;
+  launch.seed = cl.seed ? *cl.seed : (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+  launch.paths = zk::ResolvePaths(cl.home);
+  if (launch.startOrder.empty()) launch.startOrder = scene::DefaultStartOrder();
+  scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
+  launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
+
+  if (!cl.headless) return zk::RunDesktop(launch, {ZORVIK_PACKAGE_ID});
+
+  cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
+  zk::Driver driver(cl.headlessConfig, out, err);
+  if (cl.script == "-") return driver.Run(in);
+  std::ifstream file(cl.script);
+  if (!file) {
+    err << "zorvik: cannot read script " << cl.script << "\n";
+    return 2;
+  }
+  return driver.Run(file);
+}
+
+}  // namespace app
