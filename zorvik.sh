@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Set-up, build and run in one place:
+#   ./zorvik.sh play   install what is missing, build, start the game in a window
+#   ./zorvik.sh test   install what is missing, build twice (plain and sanitized), run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libpng-dev
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev
+  fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get update -qq
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Please install the missing packages as root, then run this again:" >&2
+    echo "  apt-get install -y ${missing[*]}" >&2
+    exit 2
+  fi
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build release
+    shift
+    exec ./build/release/zorvik "$@"
+    ;;
+  test)
+    install_missing
+    build ci
+    ctest --preset ci -j "$jobs"
+    build asan
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --preset asan -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
