@@ -1,6 +1,7 @@
 #include "Assets/Scripts/AdManager.h"
 
 #include "platform/core/Api.h"
+#include "platform/core/SharedInstance.h"
 
 using namespace zk;
 
@@ -15,22 +16,9 @@ AdManager::~AdManager() {
   if (_instance.Get() == this) _instance = nullptr;
 }
 
-AdManager* AdManager::instance() {
-  if (!_instance) {
-    _instance = Engine::Current().GetScene().FindComponent<AdManager>(true);
-    if (!_instance) Debug::Log("no Singleton obj");
-  }
-  return _instance.Get();
-}
+AdManager* AdManager::instance() { return SharedInstance(_instance, true); }
 
-void AdManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-    Owner().GetScene().KeepAcrossLoads(Owner());
-  } else if (_instance.Get() != this) {
-    Owner().Destroy();
-  }
-}
+void AdManager::Awake() { ClaimSharedInstance(_instance, *this); }
 
 void AdManager::Start() { admode = Prefs::GetInt("ad_mode", 0); }
 

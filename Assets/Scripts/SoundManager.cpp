@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Api.h"
+#include "platform/core/SharedInstance.h"
 
 using namespace zk;
 
@@ -49,22 +50,9 @@ SoundManager::~SoundManager() {
   if (_instance.Get() == this) _instance = nullptr;
 }
 
-SoundManager* SoundManager::instance() {
-  if (!_instance) {
-    _instance = Engine::Current().GetScene().FindComponent<SoundManager>();
-    if (!_instance) Debug::Log("no Singleton obj");
-  }
-  return _instance.Get();
-}
+SoundManager* SoundManager::instance() { return SharedInstance(_instance, false); }
 
-void SoundManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-    Owner().GetScene().KeepAcrossLoads(Owner());
-  } else if (_instance.Get() != this) {
-    Owner().Destroy();
-  }
-}
+void SoundManager::Awake() { ClaimSharedInstance(_instance, *this); }
 
 void SoundManager::Start() { SetSoundSettings(); }
 
