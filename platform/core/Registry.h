@@ -33,6 +33,8 @@ struct FieldInfo {
   bool setting = false;  // a scene value: --set and `set field` may write it
   std::function<void(const Component&, const std::string& key, StateDump&)> dump;
   std::function<SetResult(Component&, std::string_view text)> set;  // null when not settable
+  // Whether `set` would take the text, asked before any component exists (launch options).
+  std::function<SetResult(std::string_view text)> check;
   std::function<SetResult(Component&, std::string_view prop, std::string_view text)> setProperty;
   // Typed reads for tools that act on the scene (the driver's `select`).
   std::function<std::vector<SceneObject*>(const Component&)> objects;
@@ -70,7 +72,7 @@ decltype(auto) As(const Value& v) {
   else return std::get<B>(v);
 }
 template <class T, class... A, size_t... I>
-void Call(T& obj, void (T::*fn)(A...), std::span<const Value> args, std::index_sequence<I...>) {
+void Call(T& obj, void (T::*fn)(A...), [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
   (obj.*fn)(As<A>(args[I])...);
 }
 }  // namespace detail
@@ -101,8 +103,14 @@ class ClassBuilder {
     f.dump = [member](const Component& c, const std::string& key, StateDump& d) {
       Inspector<F>::Dump(static_cast<const T&>(c).*member, key, d);
     };
-    if constexpr (requires(F& v) { Inspector<F>::Set(v, std::string_view{}); })
+    if constexpr (requires(F& v) { Inspector<F>::Set(v, std::string_view{}); }) {
       f.set = [member](Component& c, std::string_view text) { return Inspector<F>::Set(static_cast<T&>(c).*member, text); };
+      if constexpr (std::is_default_constructible_v<F>)
+        f.check = [](std::string_view text) {
+          F scratch{};
+          return Inspector<F>::Set(scratch, text);
+        };
+    }
     if constexpr (requires(F& v) { Inspector<F>::SetProperty(v, std::string_view{}, std::string_view{}); })
       f.setProperty = [member](Component& c, std::string_view prop, std::string_view text) {
         return Inspector<F>::SetProperty(static_cast<T&>(c).*member, prop, text);
