@@ -47,6 +47,9 @@ SceneValue ParseSceneValue(const std::string& text) {
   const FieldInfo* field = info->FindField(v.field);
   if (!field || !field->setting || !field->set)
     throw LaunchError("--set: " + v.component + " has no scene value " + v.field);
+  // A value the field cannot take is refused here, before anything of the launch has run.
+  if (field->check)
+    if (auto err = field->check(v.value)) throw LaunchError("--set " + v.component + "." + v.field + ": " + *err);
   return v;
 }
 

@@ -121,6 +121,13 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   return c;
 }
 
+bool SceneObject::IsPendingDestroy() const {
+  // The children of a doomed node are doomed too: they must not update or take touches meanwhile.
+  for (const SceneObject* n = this; n; n = n->parent_)
+    if (n->pendingDestroy_) return true;
+  return false;
+}
+
 void SceneObject::Destroy() {
   if (pendingDestroy_) return;
   pendingDestroy_ = true;

@@ -59,7 +59,8 @@ class SceneObject final : public Object {
 
   // Takes effect at the end of the frame; until then the node stays in place.
   void Destroy();
-  bool IsPendingDestroy() const { return pendingDestroy_; }
+  // From Destroy() of this node or of one above it, until the node goes away.
+  bool IsPendingDestroy() const;
 
   Vec2 position;
   Vec2 size;

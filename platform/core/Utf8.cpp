@@ -3,32 +3,44 @@
 namespace zk::utf8 {
 namespace {
 
-// Length of the well-formed sequence at s[i], or 0 (Unicode table 3-7).
-size_t SequenceLength(std::string_view s, size_t i) {
+// How far the bytes at s[i] follow a well-formed sequence (Unicode table 3-7): `valid` is the
+// length of a complete sequence or 0; `prefix` counts the bytes that still fit one, at least 1,
+// so that a cut-off sequence becomes one U+FFFD, as the standard recommends.
+struct Scan {
+  size_t valid;
+  size_t prefix;
+};
+
+Scan ScanSequence(std::string_view s, size_t i) {
   auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
   size_t n = s.size() - i;
   unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  auto cont = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return k < n && b(k) >= lo && b(k) <= hi;
-  };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
+  if (c < 0x80) return {1, 1};
+  size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the first continuation byte
+  if (c >= 0xC2 && c <= 0xDF) need = 1;
+  else if (c == 0xE0) need = 2, lo = 0xA0;
+  else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) need = 2;
+  else if (c == 0xED) need = 2, hi = 0x9F;
+  else if (c == 0xF0) need = 3, lo = 0x90;
+  else if (c >= 0xF1 && c <= 0xF3) need = 3;
+  else if (c == 0xF4) need = 3, hi = 0x8F;
+  else return {0, 1};
+  size_t k = 1;
+  for (; k <= need && k < n; ++k) {
+    unsigned char x = b(k);
+    if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF)) break;
+  }
+  return {k == need + 1 ? k : 0, k};
 }
 
 }  // namespace
 
 bool IsValid(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    size_t len = SequenceLength(bytes, i);
-    if (!len) return false;
-    i += len;
+    Scan scan = ScanSequence(bytes, i);
+    if (!scan.valid) return false;
+    i += scan.valid;
   }
   return true;
 }
@@ -38,13 +50,13 @@ std::string Sanitize(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 8);
   for (size_t i = 0; i < bytes.size();) {
-    size_t len = SequenceLength(bytes, i);
-    if (len) {
-      out.append(bytes.substr(i, len));
-      i += len;
+    Scan scan = ScanSequence(bytes, i);
+    if (scan.valid) {
+      out.append(bytes.substr(i, scan.valid));
+      i += scan.valid;
     } else {
       out += "\xEF\xBF\xBD";
-      ++i;
+      i += scan.prefix;
     }
   }
   return out;

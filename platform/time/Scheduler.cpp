@@ -16,8 +16,8 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
 }
 
 void WaitForNextFrame::await_suspend(Routine::Handle h) const {
-  // Any due time in the past is taken at the next timer phase, not in the current one.
-  h.promise().scheduler->WakeAt(h.promise().id, h.promise().scheduler->Now());
+  // Bound to the frame count: a wait begun in Update must not come due in this frame's timer phase.
+  h.promise().scheduler->WakeNextFrame(h.promise().id);
 }
 
 Scheduler::~Scheduler() {
@@ -27,7 +27,7 @@ Scheduler::~Scheduler() {
 void Scheduler::Schedule(const Component& owner, std::string name, float delay,
                          std::function<void()> action) {
   queue_.emplace(Key{time_.time + static_cast<double>(delay), nextSeq_++},
-                 Call{&owner, std::move(name), 0, std::move(action)});
+                 Call{&owner, std::move(name), 0, std::move(action), 0});
 }
 
 void Scheduler::Cancel(const Component& owner, std::string_view name) {
@@ -85,7 +85,11 @@ void Scheduler::Forget(const Component& owner) {
 }
 
 void Scheduler::WakeAt(uint64_t routineId, double due) {
-  queue_.emplace(Key{due, nextSeq_++}, Call{nullptr, {}, routineId, {}});
+  queue_.emplace(Key{due, nextSeq_++}, Call{nullptr, {}, routineId, {}, 0});
+}
+
+void Scheduler::WakeNextFrame(uint64_t routineId) {
+  queue_.emplace(Key{time_.time, nextSeq_++}, Call{nullptr, {}, routineId, {}, time_.frameCount + 1});
 }
 
 void Scheduler::WakeAtEndOfFrame(uint64_t routineId) { endOfFrame_.push_back(routineId); }
@@ -121,7 +125,9 @@ void Scheduler::RunDue() {
   const double now = time_.time + kTimeEpsilon;
   for (;;) {
     auto it = std::find_if(queue_.begin(), queue_.end(),
-                           [&](const auto& e) { return e.first.due > now || e.first.seq < limit; });
+                           [&](const auto& e) {
+                             return e.first.due > now || (e.first.seq < limit && e.second.firstFrame <= time_.frameCount);
+                           });
     if (it == queue_.end() || it->first.due > now) return;
     Call call = std::move(it->second);
     queue_.erase(it);

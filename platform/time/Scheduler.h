@@ -42,6 +42,7 @@ class Scheduler {
 
   // Hooks for the awaiters.
   void WakeAt(uint64_t routineId, double due);
+  void WakeNextFrame(uint64_t routineId);
   void WakeAtEndOfFrame(uint64_t routineId);
   double Now() const { return time_.time; }
 
@@ -56,6 +57,7 @@ class Scheduler {
     std::string name;      // empty for a routine wake-up
     uint64_t routineId;    // 0 for a scheduled call
     std::function<void()> action;
+    uint64_t firstFrame = 0;  // not before this frame, whatever the time says
   };
   struct Slot {
     const Component* owner;

@@ -94,7 +94,10 @@ int Driver::Run(std::istream& script) {
     try {
       auto words = SplitScriptLine(line);
       if (words.empty()) continue;
-      if (words[0] == "quit") break;
+      if (words[0] == "quit") {
+        Expect(words.size() == 1, "wrong number of words for quit");
+        break;
+      }
       if (appQuit_ && words[0] != "restart") continue;
       Execute(words);
     } catch (const ScriptError& e) {

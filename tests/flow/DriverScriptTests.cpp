@@ -1,0 +1,218 @@
+// Script lines of the headless driver: refusals, quoting, press, dump, restart and reload-scene.
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/flow/FlowSupport.h"
+
+namespace {
+
+using ft::Key;
+using ft::Names;
+
+struct BadLine {
+  std::string line;
+  std::string mentions;  // a part of the reason that points at the culprit
+};
+
+TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
+  const std::vector<BadLine> cases = {
+      {"jump 3", "jump"},
+      {"call Nobody.Do", "Nobody"},
+      {"call GameManager.Fly", "Fly"},
+      {"call MemoryController.NextStep", "NextStep"},  // registered, but not public
+      {"call GameManager", "GameManager"},
+      {"call GameManager.OpenPopup NoSuchPopup", "NoSuchPopup"},
+      {"call GameManager.OpenPopup", "OpenPopup"},
+      {"call GameManager.StartGame now", "StartGame"},
+      {"call MemoryController.Pause maybe", "Pause"},
+      {"call MemoryController.AddQuest 1.5", "AddQuest"},
+      {"call SoundManager.DivideVolume two", "DivideVolume"},
+      {"press NoSuchButton", "NoSuchButton"},
+      {"press Title", "Title"},  // shown, but not a button
+      {"select 99", "99"},
+      {"select", "select"},
+      {"frames many", "many"},
+      {"frames -1", "-1"},
+      {"frames 1 2", "frames"},
+      {"wait soon", "soon"},
+      {"wait -0.5", "-0.5"},
+      {"key space", "escape"},
+      {"type two words", "type"},
+      {"type \"unclosed", "quote"},
+      {"type \"bad \\q escape\"", "\\q"},
+      {"touch 1,2,3", "1,2,3"},
+      {"set network wifi", "wifi"},
+      {"set field GameManager.nothing 1", "nothing"},
+      {"set field MemoryController.levelcards 5", "levelcards"},
+      {"set field AdManager.percent many", "many"},
+      {"dump a b", "dump"},
+      {"restart now", "restart"},
+      {"quit now", "quit"},
+  };
+  const std::string before = "call GameManager.ShowGuide\ndump GameManager.GuideUI\n\n# line 4 is a comment\n";
+  const std::string after = "\ncall GameManager.HideGuide\ndump\n";
+  zt::RunResult good = zt::RunScript(before);
+  ASSERT_EQ(good.exitCode, 0) << good.err;
+  for (const BadLine& c : cases) {
+    SCOPED_TRACE(c.line);
+    zt::RunResult r = zt::RunScript(before + c.line + after);
+    EXPECT_EQ(r.exitCode, 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.err, m, std::regex("error: line 5: ([^\n]+)\n"))) << r.err;
+    EXPECT_NE(m[1].str().find(c.mentions), std::string::npos) << "the reason does not name the culprit: " << m[1];
+    ASSERT_FALSE(r.Lines().empty());
+    EXPECT_EQ(r.Lines().back(), "J {\"GameManager.GuideUI.active\": true}") << "lines after the bad one ran";
+    EXPECT_TRUE(good.out.starts_with(r.out)) << "the output before the bad line changed";
+  }
+}
+
+TEST(ScriptLines, QuotedWordsKeepSpacesAndTheirThreeEscapes) {
+  struct Case {
+    std::string word;  // as written in the script
+    std::string text;  // what the name input then holds
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"\"two words\"", "two words"},
+      {"\"  padded  \"", "  padded  "},
+      {"\"line\\nbreak\"", "line\nbreak"},
+      {"\"say \\\"hi\\\"\"", "say \"hi\""},
+      {"\"back\\\\slash\"", "back\\slash"},
+      {"\"\\\\n stays two characters\"", "\\n stays two characters"},
+      {"\"\"", ""},
+      {"\"#not a comment\"", "#not a comment"},
+      {"\"\xEC\xA0\x95\xEB\x8B\xB5 \xF0\x9F\xA6\x8A\"", "\xEC\xA0\x95\xEB\x8B\xB5 \xF0\x9F\xA6\x8A"},
+  };
+  std::string script;
+  for (const Case& c : cases) script += "type " + c.word + "   \ndump GameManager.inputField\n";
+  zt::RunResult r = zt::RunScript(script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].word);
+    EXPECT_EQ(Key(dumps[i], "GameManager.inputField.text"), cases[i].text);
+  }
+}
+
+TEST(ScriptLines, AHiddenButtonTakesNoPress) {
+  for (std::string button : {"HomeButton", "NextButton", "GuideClose", "RestartButton", "ResumeButton"}) {
+    SCOPED_TRACE(button);
+    zt::RunResult r = zt::RunScript("dump\npress " + button + "\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ft::TaggedAfterDump(r, 'P', 0), std::vector<std::string>{"touch-missed " + button});
+    EXPECT_TRUE(ft::TaggedAfterDump(r, 'D', 0).empty());
+    auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0], dumps[1]);
+  }
+}
+
+TEST(ScriptLines, DumpWithAPrefixKeepsExactlyTheKeysThatStartWithIt) {
+  zt::RunResult r = zt::RunScript(
+      "type Ann\npress StartButton\nframes 2\ndump\ndump time.\ndump GameManager.Grade[\ndump pref.\ndump nothing.\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 5u);
+  const std::vector<std::string> prefixes = {"time.", "GameManager.Grade[", "pref.", "nothing."};
+  const std::vector<size_t> sizes = {2, 10, 1, 0};
+  for (size_t i = 0; i < prefixes.size(); ++i) {
+    SCOPED_TRACE(prefixes[i]);
+    nlohmann::json expected = nlohmann::json::object();
+    for (auto& [k, v] : dumps[0].items())
+      if (k.starts_with(prefixes[i])) expected[k] = v;
+    EXPECT_EQ(dumps[i + 1], expected);
+    EXPECT_EQ(dumps[i + 1].size(), sizes[i]);
+  }
+}
+
+TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
+  zt::RunResult r = zt::RunScript("type Ann\npress StartButton\nframes 1\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json d = r.LastDump();
+  std::vector<std::string> keys = {
+      "GameManager.MainUI.active", "GameManager.GuideUI.active", "GameManager.GameUI.active",
+      "GameManager.ResultUI.active", "GameManager.GameController.active", "GameManager.PopupSave.active",
+      "GameManager.Score.text", "GameManager.UserName.text", "GameManager.inputField.text",
+      "GameManager.levelCards.text", "GameManager.name", "GameManager.level", "GameManager.lang",
+      "GameManager.score", "MemoryController.levelcards", "MemoryController.targetcards",
+      "MemoryController.correctCnt", "MemoryController.totalcards", "MemoryController.isPaused",
+      "MemoryController.index", "MemoryController.NextButton.active", "MemoryController.BackButton.active",
+      "MemoryController.pauseCanvas.active", "MemoryController.cardsGridObject.active",
+      "MemoryController.questsGridObject.active", "MemoryController.memorise", "MemoryController.quest",
+      "MemoryController.questPictures", "MemoryController.Images", "MemoryController.questsGridLayout.cellSize",
+      "MemoryController.questsGridLayout.spacing", "MemoryController.cardsGridLayout.constraintCount",
+      "SoundManager.soundIsOn", "SoundManager.fxIsOn", "SoundManager.volume",
+      "SoundManager.soundAudioSource.clip", "SoundManager.soundAudioSource.playing",
+      "SoundManager.soundAudioSource.mute", "SoundManager.soundAudioSource.loop",
+      "SoundManager.soundAudioSource.volume", "AdManager.admode", "AdManager.percent", "pref.user_name",
+      "time.timeScale", "time.gameTime", "ui.selected",
+  };
+  for (int i = 0; i < 10; ++i) keys.push_back("GameManager.Grade[" + std::to_string(i) + "].active");
+  for (const std::string& k : keys) EXPECT_TRUE(d.contains(k)) << k;
+  // The types a reader relies on.
+  EXPECT_TRUE(d.value("MemoryController.questsGridLayout.cellSize", nlohmann::json()).is_array());
+  EXPECT_TRUE(d.value("MemoryController.levelcards", nlohmann::json()).is_number_integer());
+  EXPECT_TRUE(d.value("time.gameTime", nlohmann::json()).is_number());
+  EXPECT_TRUE(d.value("GameManager.lang", nlohmann::json(0)).is_null()) << "an unset text is null";
+  EXPECT_EQ(d.value("pref.user_name", nlohmann::json()), "Ann");
+}
+
+TEST(ScriptLines, RestartKeepsThePreferencesAndStartsAFreshApp) {
+  zt::RunResult r = zt::RunScript("type Mia\npress StartButton\nframes 1\nrestart\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json d = r.LastDump();
+  EXPECT_EQ(Key(d, "GameManager.inputField.text"), "Mia");
+  EXPECT_EQ(Key(d, "pref.user_name"), "Mia");
+  EXPECT_EQ(ft::ScreensOf(d), ft::kMainScreen);
+  EXPECT_EQ(Key(d, "GameManager.name"), nullptr) << "the old process state came back";
+  EXPECT_EQ(Names(d, "MemoryController.quest"), std::vector<std::string>{});
+}
+
+TEST(ScriptLines, ReloadSceneKeepsOneSoundManagerAndAWorkingGame) {
+  zt::RunResult r = zt::RunScript(
+      "reload-scene\nframes 1\ndump\n"
+      "press StartButton\npress NextButton\nwait 0.5\ndump\n"
+      "select newest\nwait 1\ndump\n"
+      "select wrong\nwait 1\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(ft::ScreensOf(dumps[0]), ft::kMainScreen);
+  EXPECT_EQ(Key(dumps[0], "SoundManager.soundIsOn"), 1);
+
+  // Into the quest view: one music channel starts one track.
+  auto toQuest = ft::TaggedAfterDump(r, 'P', 0);
+  EXPECT_EQ(std::count_if(toQuest.begin(), toQuest.end(), [](auto& l) { return l.starts_with("music play "); }), 1)
+      << testing::PrintToString(toQuest);
+  EXPECT_EQ(ft::ScreensOf(dumps[1]), ft::kGameScreen);
+  EXPECT_EQ(Key(dumps[1], "MemoryController.questsGridObject.active"), true);
+  EXPECT_EQ(Key(dumps[1], "SoundManager.soundAudioSource.playing"), true);
+
+  EXPECT_EQ(ft::TaggedAfterDump(r, 'D', 1).front(), "정답");
+  EXPECT_EQ(Key(dumps[2], "MemoryController.levelcards"), 3);
+  EXPECT_EQ(Names(dumps[2], "MemoryController.quest").size(), 4u);
+  EXPECT_EQ(ft::ScreensOf(dumps[3]), ft::kResultScreen);
+  EXPECT_EQ(Key(dumps[3], "GameManager.Score.text"), "Score : 1");
+}
+
+// The reloaded scene binds its toggles to its own SoundManager, the duplicate that removes itself:
+// they must still reach the one that stays, and show its state.
+TEST(ScriptLines, ReloadSceneKeepsTheSoundTogglesWorking) {
+  zt::RunResult r = zt::RunScript("reload-scene\nframes 1\ndump\npress MusicButton\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Key(dumps[0], "SoundManager.musicOnImage.active"), true) << "the toggle shows nothing of the state";
+  EXPECT_EQ(Key(dumps[0], "SoundManager.musicOffImage.active"), false);
+  auto toggled = ft::TaggedAfterDump(r, 'D', 0);
+  EXPECT_EQ(std::count(toggled.begin(), toggled.end(), "ChangeSoundOptions"), 1) << testing::PrintToString(toggled);
+  EXPECT_EQ(Key(dumps[1], "SoundManager.soundIsOn"), 0);
+  EXPECT_EQ(dumps[1].value("pref.sound", nlohmann::json()), 0);
+  EXPECT_EQ(Key(dumps[1], "SoundManager.musicOffImage.active"), true);
+}
+
+}  // namespace
