@@ -100,6 +100,7 @@ int Driver::Run(std::istream& script) {
       }
       if (appQuit_ && words[0] != "restart") continue;
       Execute(words);
+      HandleQuitRequest();
     } catch (const ScriptError& e) {
       std::fflush(out_);
       err_ << "error: line " << lineNo << ": " << e.what() << "\n";
@@ -172,12 +173,16 @@ void Driver::RunFrames(long long count) {
   for (long long i = 0; i < count && !appQuit_; ++i) {
     Eng().Step(kFrame, std::exchange(nextInput_, {}));
     services_.scriptSeconds += kFrame;
-    if (Eng().QuitRequested()) {
-      // The game asked to quit: its quit step runs and the script waits for a restart.
-      app_->Quit();
-      appQuit_ = true;
-    }
+    HandleQuitRequest();
   }
+}
+
+void Driver::HandleQuitRequest() {
+  // The game asked to quit (a button between frames, or the Back key in a frame): its quit step
+  // runs and the script waits for a restart.
+  if (appQuit_ || !app_ || !Eng().QuitRequested()) return;
+  app_->Quit();
+  appQuit_ = true;
 }
 
 void Driver::Call(const std::vector<std::string>& w) {

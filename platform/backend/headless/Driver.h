@@ -37,6 +37,7 @@ class Driver {
   void Shutdown();
   void Execute(const std::vector<std::string>& words);
   void RunFrames(long long count);
+  void HandleQuitRequest();
   void Call(const std::vector<std::string>& words);
   void Press(const std::string& objectName);
   void Select(const std::string& which);
