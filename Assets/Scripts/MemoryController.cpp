@@ -272,7 +272,8 @@ void MemoryController::SelectObject(SceneObject* selectedObject) {
       if (sound) sound->PlayOneTime(sound->soundCorrect);
     }
     continuationPending_ = true;
-    if (correctCnt <= 102)
+    // The Back button's view resets the count but not the board: the last picture ends the run.
+    if (correctCnt <= 102 && levelcards + 1 < totalcards)
       Invoke("NextStep", 1.0f);
     else
       StartRoutine(End(1.0f));

@@ -4,6 +4,7 @@
 
 #include "platform/core/Api.h"
 #include "platform/core/SharedInstance.h"
+#include "platform/ui/Button.h"
 
 using namespace zk;
 
@@ -52,7 +53,23 @@ SoundManager::~SoundManager() {
 
 SoundManager* SoundManager::instance() { return SharedInstance(_instance, false); }
 
-void SoundManager::Awake() { ClaimSharedInstance(_instance, *this); }
+void SoundManager::Awake() {
+  if (SoundManager* kept = _instance.Get(); kept && kept != this) {
+    // The toggle images on screen now are this scene's: the kept instance shows its state on them.
+    kept->musicOnImage = musicOnImage;
+    kept->musicOffImage = musicOffImage;
+    kept->fxOnImage = fxOnImage;
+    kept->fxOffImage = fxOffImage;
+    kept->SetMusicOptionUI();
+    kept->SetFxOptionUI();
+    // So are its toggle buttons, bound to this duplicate that is about to go.
+    for (Component* c : Owner().GetScene().Components())
+      if (auto* button = dynamic_cast<Button*>(c))
+        for (Button::Binding& binding : button->bindings)
+          if (binding.target.Get() == this) binding.target = kept;
+  }
+  ClaimSharedInstance(_instance, *this);
+}
 
 void SoundManager::Start() { SetSoundSettings(); }
 

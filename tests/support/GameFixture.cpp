@@ -1,0 +1,133 @@
+#include "tests/support/GameFixture.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "Assets/Scene/MainScene.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Button.h"
+
+namespace zt {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Saves fsync; on tmpfs that costs nothing, which matters for runs of many thousand events.
+std::filesystem::path MakeHome() {
+  std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                   : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "zorvik-game-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  return tmpl;
+}
+
+}  // namespace
+
+void LineRecorder::Keep(char tag, std::string_view line) {
+  if (!enabled) return;
+  std::string s(1, tag);
+  s += ' ';
+  s += line;
+  lines.push_back(std::move(s));
+}
+
+GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()) {
+  scene::RegisterComponents();
+  settings_.seed = options.seed;
+  settings_.paths = zk::ResolvePaths(home_);
+  settings_.sceneValues = options.sceneValues;
+  settings_.startOrder = options.startOrder.empty() ? scene::DefaultStartOrder() : options.startOrder;
+  scene::SceneConfig config{scene::FindPictureDir(""), "com.zorvik.memory"};
+  settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
+  services_.persistentDataPath = settings_.paths.data.string();
+  services_.cachePath = settings_.paths.cache.string();
+  previousSink_ = zk::CurrentLogSink();
+  zk::SetLogSink(&recorder_);
+  Launch();
+}
+
+GameFixture::~GameFixture() {
+  app_.reset();
+  zk::SetLogSink(previousSink_);
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_); }
+
+void GameFixture::Restart() {
+  app_.reset();  // its quit step runs first
+  Launch();
+}
+
+void GameFixture::Frames(int count, bool escapeFirst) {
+  for (int i = 0; i < count && !QuitRequested(); ++i) {
+    zk::InputFrame in;
+    in.escapeDown = escapeFirst && i == 0;
+    Eng().Step(kFrame, std::move(in));
+    services_.scriptSeconds += kFrame;
+  }
+}
+
+void GameFixture::Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
+
+bool GameFixture::Press(std::string_view objectName) {
+  zk::SceneObject* obj = GetScene().FindObject(objectName);
+  auto* button = obj ? obj->GetComponent<zk::Button>() : nullptr;
+  if (!button) throw std::logic_error("no button " + std::string(objectName));
+  if (!obj->ActiveInHierarchy()) {
+    zk::TracePlatform("touch-missed " + obj->Name());
+    return false;
+  }
+  return button->Press();
+}
+
+bool GameFixture::Select(zk::SceneObject* card) {
+  if (!card) return false;
+  auto* button = card->GetComponent<zk::Button>();
+  if (!button || !card->ActiveInHierarchy()) {
+    zk::TracePlatform("touch-missed " + card->Name());
+    return false;
+  }
+  return button->Press();
+}
+
+zk::SceneObject* GameFixture::Newest() {
+  MemoryController& m = Memory();
+  if (m.levelcards < 0 || m.levelcards >= static_cast<int>(m.mTargetCards.size())) return nullptr;
+  return m.mTargetCards[static_cast<size_t>(m.levelcards)].Get();
+}
+
+zk::SceneObject* GameFixture::AnyWrong() {
+  zk::SceneObject* newest = Newest();
+  for (zk::SceneObject* c : QuestCards())
+    if (c != newest) return c;
+  return nullptr;
+}
+
+std::vector<zk::SceneObject*> GameFixture::QuestCards() {
+  std::vector<zk::SceneObject*> cards;
+  MemoryController& m = Memory();
+  const zk::SceneObject& grid = *m.questsGridObject;
+  for (int i = 0; i < grid.ChildCount(); ++i)
+    if (zk::SceneObject* c = grid.Child(i); c != m.questObject.Get() && !c->IsPendingDestroy()) cards.push_back(c);
+  return cards;
+}
+
+void GameFixture::CallOperation(std::string_view component, std::string_view operation) {
+  const zk::ClassInfo* info = zk::Registry::Get().Find(component);
+  const zk::OperationInfo* op = info ? info->FindOperation(operation) : nullptr;
+  zk::Component* target = GetScene().FindComponent(component);
+  if (!op || !target) throw std::logic_error("no operation " + std::string(component) + "." + std::string(operation));
+  op->invoke(*target, {});
+}
+
+bool GameFixture::HasLine(std::string_view line) const {
+  for (const std::string& l : recorder_.lines)
+    if (l == line) return true;
+  return false;
+}
+
+}  // namespace zt
