@@ -18,6 +18,7 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  owner_->GetScene().NoteChange();
   owner_->GetScene().RefreshActivation(*this);
 }
 

@@ -28,7 +28,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // Called every frame. The default does nothing and says so, and the engine stops calling it.
+  virtual void Update() { wantsUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
@@ -52,6 +53,7 @@ class Component : public Object {
   bool awake_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool wantsUpdate_ = true;
 };
 
 // Names a component class for the registry: `ZK_COMPONENT(GameManager)` inside the class body.

@@ -49,11 +49,15 @@ bool Scene::IsKept(const SceneObject& node) const {
 }
 
 void Scene::Register(Component& component) {
+  NoteChange();
   components_.push_back(&component);
   if (live_) Wake(component);
 }
 
-void Scene::Unregister(Component& component) { std::erase(components_, &component); }
+void Scene::Unregister(Component& component) {
+  NoteChange();
+  std::erase(components_, &component);
+}
 
 void Scene::Wake(Component& c) {
   if (c.awake_) return;
@@ -83,6 +87,9 @@ void Scene::RefreshActivation(Component& c) {
 }
 
 void Scene::StartPending() {
+  // Nothing can have become ready to start since the last look.
+  if (startScanAt_ == changes_) return;
+  startScanAt_ = changes_;
   std::vector<Ref<Component>> due;
   for (Component* c : components_)
     if (c->awake_ && !c->started_ && c->IsActiveAndEnabled() && !c->Owner().IsPendingDestroy()) due.emplace_back(c);
@@ -96,16 +103,33 @@ void Scene::StartPending() {
       c->started_ = true;
       c->Start();
     }
+  if (!due.empty()) NoteChange();
 }
 
 void Scene::UpdateAll() {
-  std::vector<Ref<Component>> snapshot(components_.begin(), components_.end());
-  for (auto& r : snapshot)
-    if (Component* c = r.Get(); c && c->started_ && c->IsActiveAndEnabled() && !c->Owner().IsPendingDestroy())
-      c->Update();
+  auto ready = [](const Component& c) {
+    return c.started_ && c.wantsUpdate_ && c.IsActiveAndEnabled() && !c.Owner().IsPendingDestroy();
+  };
+  if (updateListAt_ != changes_) {
+    updateList_.clear();
+    for (Component* c : components_)
+      if (ready(*c)) updateList_.emplace_back(c);
+    updateListAt_ = changes_;
+  }
+  const uint64_t at = changes_;
+  const auto list = updateList_;  // an Update may destroy or hide what comes later in the list
+  bool stale = false;
+  for (auto& r : list) {
+    Component* c = r.Get();
+    if (!c || (changes_ != at && !ready(*c))) continue;
+    c->Update();
+    stale |= !c->wantsUpdate_;
+  }
+  if (stale) NoteChange();
 }
 
 void Scene::QueueDestroy(SceneObject& node) {
+  NoteChange();
   pendingDestroy_.emplace_back(&node);
   // A destroyed component's calls never run, even later in the frame that destroyed it.
   std::vector<SceneObject*> stack{&node};

@@ -67,6 +67,9 @@ class Scene {
   void QueueDestroy(SceneObject& node);
   void RefreshActivation(Component& component);
   Scheduler& GetScheduler() { return scheduler_; }
+  // Something changed that decides who starts or updates (activation, enabling, creation,
+  // destruction): the lists of the next frame are made anew.
+  void NoteChange() { ++changes_; }
 
  private:
   void Wake(Component& component);
@@ -79,6 +82,10 @@ class Scene {
   std::vector<Ref<SceneObject>> kept_;
   std::vector<std::string> startOrder_;
   bool live_ = false;
+  uint64_t changes_ = 0;
+  uint64_t startScanAt_ = ~0ull;
+  uint64_t updateListAt_ = ~0ull;
+  std::vector<Ref<Component>> updateList_;
 };
 
 }  // namespace zk

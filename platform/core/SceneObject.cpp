@@ -24,6 +24,7 @@ void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
   bool wasActive = ActiveInHierarchy();
   active_ = active;
+  scene_->NoteChange();
   PropagateActivation(wasActive);
 }
 
@@ -50,6 +51,7 @@ void SceneObject::SetParent(SceneObject& parent) {
     return;
   }
   bool wasActive = ActiveInHierarchy();
+  scene_->NoteChange();
   auto self = Detach();
   parent_ = &parent;
   parent.children_.push_back(std::move(self));
