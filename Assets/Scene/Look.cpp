@@ -31,14 +31,23 @@ Image& Panel(SceneObject& node, Color color, float radius, bool shadow) {
 Button& MakeButton(SceneObject& parent, const std::string& name, const std::string& labelName,
                    const std::string& text, Vec2 pos, Vec2 size, ButtonStyle style) {
   SceneObject& n = Node(parent, name, pos, size);
-  Color fill = style == ButtonStyle::Main ? kAmber : style == ButtonStyle::Plain ? kWhite : kClear;
+  Color fill = style == ButtonStyle::Main    ? kAmber
+               : style == ButtonStyle::Plain ? kWhite
+               : style == ButtonStyle::Soft  ? kMist
+                                             : kClear;
   Image& bg = Panel(n, fill, style == ButtonStyle::Invisible ? 0 : size.y / 2);
   if (style == ButtonStyle::Outline) bg.outline = kWhite;
   if (!text.empty() || !labelName.empty()) {
-    Color ink = style == ButtonStyle::Main || style == ButtonStyle::Plain ? kInk : kWhite;
-    Label(n, labelName.empty() ? "Label" : labelName, text, {0, 0}, size, 48, ink).bold = true;
+    Color ink = style == ButtonStyle::Outline ? kWhite : kInk;
+    Label(n, labelName.empty() ? "Label" : labelName, text, {0, 0}, size, kButtonSize, ink).bold = true;
   }
   return n.AddComponent<Button>();
+}
+
+Button& IconButton(SceneObject& parent, const std::string& name, const std::string& glyph, Vec2 pos) {
+  Button& b = MakeButton(parent, name, "", glyph, pos, {140, 120}, ButtonStyle::Outline);
+  b.Owner().Find("Label")->GetComponent<Text>()->fontSize = kIconSize;
+  return b;
 }
 
 }  // namespace scene::look

@@ -154,12 +154,12 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   // Main screen.
   SceneObject& main = FullScreen(canvas, "MainUI");
-  Label(main, "Title", "Zorvik", {0, -560}, {1000, 200}, 140).bold = true;
+  Label(main, "Title", "Zorvik", {0, -520}, {1000, 200}, kTitleSize).bold = true;
   SceneObject& inputNode = Node(main, "InputField", {0, -180}, {820, 140});
   Panel(inputNode, kWhite, 30, true);
   auto& input = inputNode.AddComponent<TextInput>();
   input.textComponent = &Label(inputNode, "Text", "", {0, 0}, {760, 140}, 52, kInk);
-  input.placeholder = &Label(inputNode, "txtInputName", "Please enter your name.", {0, 0}, {760, 140}, 44, {150, 145, 170, 255});
+  input.placeholder = &Label(inputNode, "txtInputName", "Please enter your name.", {0, 0}, {760, 140}, kBodySize, kHint);
   gm.inputField = &input;
   gm.inputName = input.textComponent.Get();
   MakeButton(main, "StartButton", "txtStartGame", "Start", {0, 60}, {600, 150}, ButtonStyle::Main).Bind(gm, "StartGame");
@@ -167,21 +167,21 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
       .Bind(gm, "ShowGuide");
   auto toggle = [&](const std::string& name, float x, const char* op, Ref<SceneObject>& on, Ref<SceneObject>& off,
                     const char* onText, const char* offText) {
-    Button& b = MakeButton(main, name, "", "", {x, 520}, {200, 200}, ButtonStyle::Outline);
+    Button& b = MakeButton(main, name, "", "", {x, 540}, {180, 180}, ButtonStyle::Plain);
     b.Bind(sound, op);
-    on = &Label(b.Owner(), name + "On", onText, {0, 0}, {200, 200}, 72).Owner();
-    off = &Label(b.Owner(), name + "Off", offText, {0, 0}, {200, 200}, 72, {170, 160, 200, 255}).Owner();
+    on = &Label(b.Owner(), name + "On", onText, {0, 0}, {180, 180}, 80).Owner();
+    off = &Label(b.Owner(), name + "Off", offText, {0, 0}, {180, 180}, 80, kHint).Owner();
   };
-  toggle("MusicButton", -130, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\u266B", "\u266B\u0338");
-  toggle("FxButton", 130, "ChangeFxOptions", sound.fxOnImage, sound.fxOffImage, "\u266A", "\u266A\u0338");
+  toggle("MusicButton", -120, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\U0001F50A", "\U0001F507");
+  toggle("FxButton", 120, "ChangeFxOptions", sound.fxOnImage, sound.fxOffImage, "\U0001F514", "\U0001F515");
 
   // Guide screen.
   SceneObject& guide = FullScreen(canvas, "GuideUI");
-  SceneObject& guidePanel = Node(guide, "Panel", {0, -80}, {940, 1100});
+  SceneObject& guidePanel = Node(guide, "Panel", {0, -40}, {940, 820});
   Panel(guidePanel, kWhite, 40, true);
-  Label(guidePanel, "txtGuideTitle", "How to play", {0, -420}, {860, 140}, 64, kInk).bold = true;
-  Label(guidePanel, "txtGuideContent", "Remember old things \nfind a new thing", {0, -60}, {860, 500}, 48, kInk);
-  MakeButton(guidePanel, "GuideClose", "", "OK", {0, 400}, {400, 130}, ButtonStyle::Main).Bind(gm, "HideGuide");
+  Label(guidePanel, "txtGuideTitle", "How to play", {0, -290}, {860, 120}, kHeadingSize, kInk).bold = true;
+  Label(guidePanel, "txtGuideContent", "Remember old things \nfind a new thing", {0, -40}, {860, 300}, 52, kInk);
+  MakeButton(guidePanel, "GuideClose", "", "OK", {0, 270}, {400, 130}, ButtonStyle::Main).Bind(gm, "HideGuide");
   guide.SetActive(false);
 
   // Game screen: the memorise grid, the quest grid, and the control of each view.
@@ -208,65 +208,64 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   Button& next = MakeButton(game, "NextButton", "", "", {0, 0}, {1080, 1920}, ButtonStyle::Invisible);
   next.Bind(core, "Challenge");
-  Label(next.Owner(), "txtGameStartGuide", "Remember things\nTouch to start the game", {0, 700}, {1000, 200}, 52);
+  Label(next.Owner(), "txtGameStartGuide", "Remember things\nTouch to start the game", {0, 640}, {1000, 200}, 52);
   core.NextButton = &next.Owner();
-  Button& back = MakeButton(game, "BackButton", "", "\u2190", {-440, -880}, {140, 120}, ButtonStyle::Outline);
+  Button& back = IconButton(game, "BackButton", "\u2190", {-440, -880});
   back.Bind(core, "Answar");
   core.BackButton = &back.Owner();
   game.SetActive(false);
 
   // The game's HUD, shown and hidden with the game screen.
   SceneObject& controller = FullScreen(canvas, "GameController");
-  gm.levelCards = &Label(controller, "LevelCards", "levelcards : 2", {0, -880}, {600, 100}, 44);
-  Button& pause = MakeButton(controller, "PauseButton", "", "II", {440, -880}, {140, 120}, ButtonStyle::Outline);
+  gm.levelCards = &Label(controller, "LevelCards", "levelcards : 2", {0, -880}, {600, 100}, kBodySize);
+  Button& pause = IconButton(controller, "PauseButton", "\u2016", {440, -880});
   pause.Bind(core, "Pause", {true});
   controller.SetActive(false);
 
   SceneObject* pausePanel = nullptr;
   SceneObject& pauseCanvas = Popup(canvas, "PauseCanvas", {700, 500}, pausePanel);
-  Label(*pausePanel, "PauseTitle", "II", {0, -100}, {600, 160}, 96, kInk).bold = true;
+  Label(*pausePanel, "PauseTitle", "\u2016", {0, -100}, {600, 160}, 96, kInk).bold = true;
   MakeButton(*pausePanel, "ResumeButton", "", "\u25B6", {0, 120}, {400, 140}, ButtonStyle::Main).Bind(core, "Unpause");
   core.pauseCanvas = &pauseCanvas;
 
   // Result screen: ten grade panels, the score and the name.
   SceneObject& result = FullScreen(canvas, "ResultUI");
-  Label(result, "txtResultTitle", "Your memory level is", {0, -780}, {1000, 120}, 64).bold = true;
+  Label(result, "txtResultTitle", "Your memory level is", {0, -740}, {1000, 120}, kHeadingSize).bold = true;
   for (int i = 0; i < 10; ++i) {
     const GradeLook& g = kGrades[i];
-    SceneObject& panel = Node(result, std::string("Grade") + g.letter, {0, -220}, {940, 900});
+    SceneObject& panel = Node(result, std::string("Grade") + g.letter, {0, -200}, {940, 940});
     Panel(panel, g.color, 40, true);
-    Label(panel, "Letter", i == 9 ? "N" : g.letter, {0, -250}, {600, 320}, 280, kWhite).bold = true;
-    if (g.title) Label(panel, g.title, g.titleText, {0, 0}, {860, 110}, 64, kWhite).bold = true;
-    Label(panel, g.explanation, g.explanationText, {0, 210}, {860, 300}, 44, kWhite);
+    Label(panel, "Letter", i == 9 ? "N" : g.letter, {0, -250}, {600, 340}, 300, kWhite).bold = true;
+    if (g.title) Label(panel, g.title, g.titleText, {0, -40}, {860, 110}, kHeadingSize, kWhite).bold = true;
+    Label(panel, g.explanation, g.explanationText, {0, 140}, {840, 250}, 48, kWhite);
     if (i == 0)
-      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", "go to challenge", {0, 390}, {520, 120}, ButtonStyle::Plain)
+      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", "go to challenge", {0, 355}, {520, 120}, ButtonStyle::Plain)
           .Bind(gm, "OpenAppPage");
     panel.SetActive(false);
     gm.Grade.emplace_back(&panel);
   }
-  gm.Score = &Label(result, "Score", "Score : 0", {0, 320}, {900, 100}, 64);
-  gm.UserName = &Label(result, "UserName", "???", {0, 420}, {900, 100}, 52);
-  Button& restart = MakeButton(result, "RestartButton", "txtRestart", "Restart", {0, 600}, {600, 150}, ButtonStyle::Main);
+  gm.Score = &Label(result, "Score", "Score : 0", {0, 360}, {900, 100}, kHeadingSize);
+  gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 90}, 52);
+  Button& restart = MakeButton(result, "RestartButton", "txtRestart", "Restart", {0, 630}, {600, 150}, ButtonStyle::Main);
   // Restart leaves the result screen for a new run; StartGame alone would leave it shown.
   restart.Bind(gm, "ClosePopup", {&result});
   restart.Bind(gm, "StartGame");
-  MakeButton(result, "HomeButton", "", "\u2190", {-440, -880}, {140, 120}, ButtonStyle::Outline).Bind(gm, "BackToMain");
+  IconButton(result, "HomeButton", "\u2190", {-440, -880}).Bind(gm, "BackToMain");
   result.SetActive(false);
 
   // Popups.
   SceneObject* closePanel = nullptr;
   SceneObject& popupClose = Popup(canvas, "PopupClose", {860, 560}, closePanel);
-  Label(*closePanel, "txtCloseTitle", "Are you sure you want to quit?", {0, -120}, {780, 200}, 52, kInk);
+  Label(*closePanel, "txtCloseTitle", "Are you sure you want to quit?", {0, -110}, {760, 200}, 48, kInk).bold = true;
   auto& app = *scene.FindComponent<Application>();
   MakeButton(*closePanel, "CloseOK", "txtCloseOK", "Yes", {-190, 140}, {320, 130}, ButtonStyle::Main).Bind(app, "Quit");
-  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", "No", {190, 140}, {320, 130}, ButtonStyle::Plain)
+  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", "No", {190, 140}, {320, 130}, ButtonStyle::Soft)
       .Bind(gm, "ClosePopup", {&popupClose});
-  MakeButton(main, "QuitButton", "", "\u2715", {440, -880}, {140, 120}, ButtonStyle::Outline)
-      .Bind(gm, "OpenPopup", {&popupClose});
+  IconButton(main, "QuitButton", "\u00D7", {440, -880}).Bind(gm, "OpenPopup", {&popupClose});
 
   SceneObject* savePanel = nullptr;
   SceneObject& popupSave = Popup(canvas, "PopupSave", {860, 520}, savePanel);
-  Label(*savePanel, "SaveTitle", "\u2714", {0, -130}, {780, 140}, 96, kInk);
+  Label(*savePanel, "SaveTitle", "\u2713", {0, -130}, {780, 140}, 120, kGreen).bold = true;
   MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main).Bind(gm, "ClosePopup", {&popupSave});
   gm.PopupSave = &popupSave;
 

@@ -1,11 +1,17 @@
 #include "Assets/Scene/SoundBank.h"
 
+#include <mutex>
 #include <string>
 
-namespace scene {
+#include "Assets/Scene/SoundSynth.h"
 
-const SoundBank& Sounds() {
-  static const SoundBank bank = [] {
+namespace scene {
+namespace {
+
+// Names at once, samples only when something will be heard (SynthesizeSounds): a headless
+// run never pays for making music.
+SoundBank& Bank() {
+  static SoundBank bank = [] {
     SoundBank b;
     b.clickAC.name = "clickAC";
     b.soundCorrect.name = "soundCorrect";
@@ -17,6 +23,23 @@ const SoundBank& Sounds() {
     return b;
   }();
   return bank;
+}
+
+}  // namespace
+
+const SoundBank& Sounds() { return Bank(); }
+
+void SynthesizeSounds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SoundBank& b = Bank();
+    b.clickAC.samples = synth::Click();
+    b.soundCorrect.samples = synth::Correct();
+    b.soundWrong.samples = synth::Wrong();
+    b.soundShutter.samples = synth::Shutter();
+    for (size_t i = 0; i < b.result.size(); ++i) b.result[i].samples = synth::ResultJingle(static_cast<int>(i));
+    for (size_t i = 0; i < b.tracks.size(); ++i) b.tracks[i].samples = synth::Track(static_cast<int>(i));
+  });
 }
 
 }  // namespace scene

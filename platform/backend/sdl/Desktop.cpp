@@ -3,66 +3,140 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
-#include "platform/backend/sdl/DesktopServices.h"
 #include "platform/audio/Audio.h"
+#include "platform/backend/sdl/DesktopInput.h"
+#include "platform/backend/sdl/DesktopServices.h"
+#include "platform/backend/sdl/SdlAudio.h"
 #include "platform/core/Log.h"
+#include "platform/render/SceneRenderer.h"
 
 namespace zk {
+namespace {
+
+constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
+constexpr Uint32 kFrameMs = 16;
+
+struct Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Sdl() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "zorvik: %s: %s\n", what, SDL_GetError());
+  return 1;
+}
+
+// The phone's proportions, as large as the desktop lets them be.
+void WindowSize(Vec2 screen, int& w, int& h) {
+  w = static_cast<int>(screen.x);
+  h = static_cast<int>(screen.y);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && h > usable.h - 40 && usable.h > 200) {
+    w = w * (usable.h - 40) / h;
+    h = usable.h - 40;
+  }
+}
+
+}  // namespace
 
 int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   DesktopLog log(settings.paths.state / "zorvik.log");
   SetLogSink(&log);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "zorvik: cannot open a window: %s\n", SDL_GetError());
-    SetLogSink(nullptr);
+  struct SinkReset {
+    ~SinkReset() { SetLogSink(nullptr); }
+  } sinkReset;
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot open a window");
+  Sdl sdl;
+  // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    std::fprintf(stderr, "zorvik: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     return 1;
   }
-  int w = static_cast<int>(settings.screen.x), h = static_cast<int>(settings.screen.y);
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && h > usable.h) {
-    // Keep the phone's proportions inside the desktop.
-    w = w * (usable.h - 40) / h;
-    h = usable.h - 40;
+  int w = 0, h = 0;
+  WindowSize(settings.screen, w, h);
+  sdl.window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sdl.window) return Fail("cannot open a window");
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) return Fail("cannot draw into the window");
+
+  SdlAudioOutput sdlAudio;
+  NullAudioOutput silence;
+  AudioOutput* audio = &sdlAudio;
+  std::jthread sounds;
+  if (sdlAudio.Open()) {
+    sounds = std::jthread([&] {
+      if (options.prepareSounds) options.prepareSounds();
+      sdlAudio.SetReady();
+    });
+  } else {
+    Debug::Log("audio: " + sdlAudio.Failure() + "; playing without sound");
+    audio = &silence;
   }
-  SDL_Window* window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "zorvik: cannot open a window: %s\n", SDL_GetError());
-    SDL_Quit();
-    SetLogSink(nullptr);
-    return 1;
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 
   DesktopServices services(settings.paths, options.packageId);
-  NullAudioOutput audio;
-  {
-    AppInstance app(settings, services, audio);
+  try {
+    AppInstance app(settings, services, *audio);
+    Engine& engine = app.GetEngine();
+    render::SceneRenderer renderer(sdl.renderer);
+    renderer.Fonts().SetLanguage(services.DeviceLanguage());
+
+    auto toPixels = [&](Vec2 p) {
+      int ww = 0, wh = 0, ow = 0, oh = 0;
+      SDL_GetWindowSize(sdl.window, &ww, &wh);
+      SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
+      return Vec2{ww > 0 ? p.x * ow / ww : p.x, wh > 0 ? p.y * oh / wh : p.y};
+    };
+    auto toDesign = [&](Vec2 window) {
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
+      return render::FitDesign(ow, oh).ToDesign(toPixels(window));
+    };
+    auto toScreen = [&](Vec2 window) {
+      Vec2 d = toDesign(window);
+      Vec2 screen = engine.ScreenSize();
+      return Vec2{d.x * screen.x / kDesignSize.x, d.y * screen.y / kDesignSize.y};
+    };
+    DesktopInput input(engine, toDesign, toScreen);
+    engine.renderHook = [&] {
+      render::DrawState state;
+      state.time = engine.Time().time;
+      state.pressed = input.Pressed();
+      state.focus = input.Focus();
+      state.caretOn = SDL_GetTicks() / 530 % 2 == 0;
+      renderer.Draw(engine.GetScene(), state);
+    };
+
     Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
-    while (running) {
-      InputFrame input;
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.escapeDown = true;
-      }
+    while (!input.CloseRequested() && !engine.QuitRequested()) {
+      Uint32 frameStart = SDL_GetTicks();
+      for (SDL_Event e; SDL_PollEvent(&e);) input.Handle(e);
+      if (input.CloseRequested()) break;
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
-      app.GetEngine().Step(dt > 0.1f ? 0.1f : dt, std::move(input));
-      SDL_SetRenderDrawColor(renderer, 36, 26, 94, 255);
-      SDL_RenderClear(renderer);
-      SDL_RenderPresent(renderer);
-      if (app.GetEngine().QuitRequested()) running = false;
+      engine.Step(std::min(dt, kLongestStep), input.TakeFrame());
+      SDL_RenderPresent(sdl.renderer);
+      if (Uint32 spent = SDL_GetTicks() - frameStart; spent < kFrameMs) SDL_Delay(kFrameMs - spent);
     }
+    engine.renderHook = nullptr;
+    // Leaving the scope runs the game's quit step.
+  } catch (const LaunchError& e) {
+    std::fprintf(stderr, "zorvik: %s\n", e.what());
+    return 2;
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  SetLogSink(nullptr);
   return 0;
 }
 

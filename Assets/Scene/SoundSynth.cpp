@@ -1,0 +1,151 @@
+#include "Assets/Scene/SoundSynth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace scene::synth {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// One cycle of a voice's wave (its partials summed), looked up by a wrapping 32-bit phase:
+// far cheaper per sample than a sine call per partial.
+struct WaveTable {
+  static constexpr int kBits = 11;
+  static constexpr uint32_t kSize = 1u << kBits;
+  std::array<float, kSize + 1> v{};
+  float operator()(uint32_t phase) const {
+    uint32_t i = phase >> (32 - kBits);
+    float f = static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / static_cast<float>(1u << (32 - kBits)));
+    return v[i] + (v[i + 1] - v[i]) * f;
+  }
+};
+
+struct Shape {
+  double attack, decayRate, release;  // seconds, 1/seconds (exponential fall), seconds
+  std::array<float, 4> harmonics;     // strength of partials 1..4
+  float vibrato = 0;                  // depth in semitone fractions
+  float detune = 0;                   // a second oscillator this far off, for width
+};
+
+Shape ShapeOf(Voice v) {
+  switch (v) {
+    case Voice::Bell: return {0.004, 3.2, 0.08, {1.0f, 0.32f, 0.12f, 0.05f}};
+    case Voice::Pad: return {0.35, 0.15, 0.6, {1.0f, 0.12f, 0.2f, 0.0f}, 0.0f, 0.003f};
+    case Voice::Bass: return {0.01, 1.1, 0.12, {1.0f, 0.35f, 0.08f, 0.0f}};
+    case Voice::Pluck: return {0.003, 6.0, 0.05, {1.0f, 0.25f, 0.1f, 0.04f}};
+    case Voice::Buzz: return {0.01, 2.0, 0.06, {1.0f, 0.5f, 0.33f, 0.25f}, 0.0f, 0.03f};
+    case Voice::Horn: return {0.06, 0.6, 0.25, {1.0f, 0.45f, 0.22f, 0.1f}, 0.25f};
+  }
+  return {};
+}
+
+const WaveTable& TableOf(Voice voice) {
+  static const auto tables = [] {
+    std::array<WaveTable, 6> all{};
+    for (int v = 0; v < 6; ++v) {
+      const auto harmonics = ShapeOf(static_cast<Voice>(v)).harmonics;
+      for (uint32_t i = 0; i <= WaveTable::kSize; ++i) {
+        double x = kTwoPi * i / WaveTable::kSize, s = 0;
+        for (size_t h = 0; h < harmonics.size(); ++h) s += harmonics[h] * std::sin(x * static_cast<double>(h + 1));
+        all[static_cast<size_t>(v)].v[i] = static_cast<float>(s);
+      }
+    }
+    return all;
+  }();
+  return tables[static_cast<size_t>(voice)];
+}
+
+// Hertz to the phase step of a 32-bit turn per sample.
+uint32_t PhaseStep(double hz) { return static_cast<uint32_t>(hz / kRate * 4294967296.0); }
+
+uint32_t NextNoise(uint32_t& s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+
+}  // namespace
+
+double MidiHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+Canvas::Canvas(double seconds, bool wraps) : samples(static_cast<size_t>(seconds * kRate), 0.0f), wrap(wraps) {}
+
+void Canvas::Note(double start, double seconds, int midi, float amp, Voice voice) {
+  if (midi > 0) Tone(start, seconds, MidiHz(midi), amp, voice);
+}
+
+void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voice) {
+  if (samples.empty()) return;
+  const Shape sh = ShapeOf(voice);
+  const WaveTable& wave = TableOf(voice);
+  auto first = static_cast<long long>(start * kRate);
+  auto held = static_cast<long long>(seconds * kRate);
+  auto release = static_cast<long long>(sh.release * kRate);
+  auto n = static_cast<long long>(samples.size());
+  const float fall = static_cast<float>(std::exp(-sh.decayRate / kRate));
+  const float rise = static_cast<float>(1.0 / (sh.attack * kRate));
+  const uint32_t step = PhaseStep(hz), step2 = PhaseStep(hz * (1 + sh.detune));
+  uint32_t phase = 0, phase2 = 0;
+  float decay = 1;
+  long long at = wrap ? ((first % n) + n) % n : first;
+  for (long long k = 0; k < held + release; ++k, decay *= fall, ++at) {
+    if (at >= n) {
+      if (!wrap) break;
+      at = 0;  // a looping track: the tail sounds over its start
+    }
+    if (at < 0) continue;
+    float env = std::min(1.0f, static_cast<float>(k) * rise) * decay;
+    if (k >= held) env *= 1.0f - static_cast<float>(k - held) / static_cast<float>(release);
+    uint32_t bent = step;
+    if (sh.vibrato > 0) {
+      // A slow wobble that grows in after the attack, as a player would add it.
+      double t = static_cast<double>(k) / kRate;
+      bent = PhaseStep(hz * std::pow(2.0, sh.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t * 3)));
+    }
+    phase += bent;
+    float v = wave(phase);
+    if (sh.detune > 0) {
+      phase2 += step2;
+      v = 0.5f * (v + wave(phase2));
+    }
+    samples[static_cast<size_t>(at)] += v * env * amp;
+  }
+}
+
+void Canvas::Noise(double start, double seconds, float amp, double decayPerSecond, float cutoff) {
+  uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(start * 1000);
+  auto first = static_cast<long long>(start * kRate);
+  auto count = static_cast<long long>(seconds * kRate);
+  float low = 0;
+  for (long long k = 0; k < count; ++k) {
+    long long at = first + k;
+    if (at < 0 || at >= static_cast<long long>(samples.size())) continue;
+    float white = static_cast<float>(NextNoise(state) & 0xFFFF) / 32768.0f - 1.0f;
+    low += (white - low) * cutoff;  // one pole: a low cutoff dulls the hiss
+    float env = static_cast<float>(std::exp(-decayPerSecond * static_cast<double>(k) / kRate));
+    samples[static_cast<size_t>(at)] += low * env * amp;
+  }
+}
+
+std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak) {
+  float top = 0;
+  for (float s : samples) top = std::max(top, std::abs(s));
+  float gain = top > 0 ? peak * 32767.0f / top : 0.0f;
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    out[i] = static_cast<int16_t>(std::clamp(std::lround(samples[i] * gain), -32767L, 32767L));
+  return out;
+}
+
+void Part(Canvas& c, const std::vector<Step>& steps, double bpm, float amp, Voice voice, double startBeat) {
+  double beat = 60.0 / bpm, at = startBeat;
+  for (const Step& s : steps) {
+    c.Note(at * beat, s.beats * beat * 0.95, s.midi, amp, voice);
+    at += s.beats;
+  }
+}
+
+}  // namespace scene::synth

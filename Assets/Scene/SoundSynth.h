@@ -1,0 +1,57 @@
+#pragma once
+// A tiny synthesizer for the game's sounds: tones with envelopes, noise, and tracks written
+// as notes over chords. Everything is made here; no sound file ships with the game.
+#include <cstdint>
+#include <vector>
+
+namespace scene::synth {
+
+inline constexpr int kRate = 44100;
+
+enum class Voice {
+  Bell,   // bright, quick decay: melodies and chimes
+  Pad,    // slow swell, soft: chords under a tune
+  Bass,   // round and low
+  Pluck,  // short and soft: arpeggios
+  Buzz,   // reedy and dull: the wrong answer
+  Horn,   // warm, with vibrato: the sad jingle
+};
+
+// Floating-point samples; a track renders with `wrap` so tails roll over into its start and
+// the loop has no seam.
+struct Canvas {
+  std::vector<float> samples;
+  bool wrap = false;
+  explicit Canvas(double seconds, bool wraps = false);
+  void Note(double start, double seconds, int midi, float amp, Voice voice);
+  void Tone(double start, double seconds, double hz, float amp, Voice voice);
+  // White noise through a one-pole low-pass (`cutoff` 1 passes it all), fading exponentially.
+  void Noise(double start, double seconds, float amp, double decayPerSecond, float cutoff);
+};
+
+double MidiHz(int midi);
+// Scales to `peak` of full scale and converts.
+std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak);
+
+// One note of a written part: pitch (0 = rest) and length in beats.
+struct Step {
+  int midi;
+  double beats;
+};
+// Lays a part down from `startBeat` at `bpm`.
+void Part(Canvas& c, const std::vector<Step>& steps, double bpm, float amp, Voice voice, double startBeat = 0);
+
+// The clips themselves, each made on demand.
+std::vector<int16_t> Click();
+std::vector<int16_t> Correct();
+std::vector<int16_t> Wrong();
+std::vector<int16_t> Shutter();
+std::vector<int16_t> ResultJingle(int grade);  // 0 = P (triumphant) ... 9 = H (sad)
+std::vector<int16_t> Track(int index);         // 0..2, each loops seamlessly
+
+}  // namespace scene::synth
+
+namespace scene {
+// Fills every clip of Sounds() with its samples, once; any thread may ask, the first one pays.
+void SynthesizeSounds();
+}  // namespace scene

@@ -1,0 +1,178 @@
+#include "platform/render/Fonts.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace zk::render {
+namespace {
+
+// The colour emoji face has a single bitmap strike of this many pixels per em.
+constexpr float kEmojiStrike = 109.0f;
+
+bool IsKana(uint32_t cp) { return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF); }
+bool IsHangul(uint32_t cp) {
+  return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
+}
+
+}  // namespace
+
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t b = byte(i);
+  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    uint8_t c = byte(i + static_cast<size_t>(k));
+    if ((c >> 6) != 2) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = cp << 6 | (c & 0x3F);
+  }
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+bool IsAttached(uint32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) ||                                      // Latin and Vietnamese marks
+         (cp >= 0x0483 && cp <= 0x0489) ||                                      // Cyrillic marks
+         cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E) ||  // Thai
+         (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
+         cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||     // joiners, selectors
+         (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F) ||  // skin tones, tags
+         (cp >= 0x3099 && cp <= 0x309A);                                         // kana voicing
+}
+
+bool BreaksAnywhere(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+std::vector<std::filesystem::path> FontSet::DefaultFolders() {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("ZORVIK_FONT_DIR"); env && *env) dirs.emplace_back(env);
+  dirs.emplace_back("/usr/share/fonts/truetype/noto");
+  dirs.emplace_back("/usr/share/fonts/opentype/noto");
+  dirs.emplace_back("/usr/local/share/fonts");
+  return dirs;
+}
+
+void FontSet::SetLanguage(std::string_view language) {
+  hanFace_ = language == "Japanese"             ? Face::CjkJp
+             : language == "Korean"             ? Face::CjkKr
+             : language == "ChineseTraditional" ? Face::CjkTc
+                                                : Face::CjkSc;
+  cjkFirst_ = language == "Japanese" || language == "Korean" || language.starts_with("Chinese");
+  thaiFirst_ = language == "Thai";
+}
+
+FontSet::FontSet(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {
+  if (!TTF_WasInit() && TTF_Init() != 0) return;
+  auto find = [&](const char* name) -> std::string {
+    for (const auto& dir : folders_) {
+      std::error_code ec;
+      if (std::filesystem::exists(dir / name, ec)) return (dir / name).string();
+    }
+    return {};
+  };
+  auto add = [&](Face f, bool bold, const char* name, long index) {
+    if (std::string p = find(name); !p.empty()) files_[{static_cast<int>(f), bold}] = {p, index};
+  };
+  add(Face::Sans, false, "NotoSans-Regular.ttf", 0);
+  add(Face::Sans, true, "NotoSans-Bold.ttf", 0);
+  add(Face::Thai, false, "NotoSansThai-Regular.ttf", 0);
+  add(Face::Thai, true, "NotoSansThai-Bold.ttf", 0);
+  const Face cjk[] = {Face::CjkJp, Face::CjkKr, Face::CjkSc, Face::CjkTc};
+  for (long i = 0; i < 4; ++i) {
+    add(cjk[i], false, "NotoSansCJK-Regular.ttc", i);
+    add(cjk[i], true, "NotoSansCJK-Bold.ttc", i);
+  }
+  add(Face::Emoji, false, "NotoColorEmoji.ttf", 0);
+  ready_ = Get(Face::Sans, false, 16) != nullptr;
+}
+
+FontSet::~FontSet() {
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  fonts_.clear();
+}
+
+const FontSet::File* FontSet::FileOf(Face face, bool bold) const {
+  if (face == Face::Emoji) bold = false;
+  auto it = files_.find({static_cast<int>(face), bold});
+  if (it == files_.end() && bold) it = files_.find({static_cast<int>(face), false});
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+TTF_Font* FontSet::Get(Face face, bool bold, int pixelSize) {
+  const File* file = FileOf(face, bold);
+  if (!file) return nullptr;
+  // A bitmap face reads its size argument as the index of a strike, and it has only one.
+  int size = face == Face::Emoji ? 0 : std::max(pixelSize, 1);
+  bool boldFile = face != Face::Emoji && files_.count({static_cast<int>(face), bold}) && bold;
+  auto key = std::make_tuple(static_cast<int>(face), boldFile, size);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->index);
+  if (font && bold && !boldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  fonts_[key] = font;
+  return font;
+}
+
+bool FontSet::Provides(Face face, uint32_t cp) {
+  uint64_t key = static_cast<uint64_t>(face) << 32 | cp;
+  if (auto it = coverage_.find(key); it != coverage_.end()) return it->second;
+  TTF_Font* font = Get(face, false, 16);
+  bool has = font && TTF_GlyphIsProvided32(font, cp) != 0;
+  coverage_[key] = has;
+  return has;
+}
+
+float FontSet::Scale(Face face, int pixelSize) const {
+  return face == Face::Emoji ? static_cast<float>(pixelSize) / kEmojiStrike : 1.0f;
+}
+
+Face FontSet::PickFace(uint32_t cp, uint32_t next, Face han) {
+  // An emoji selector asks for the picture even where a text face has a plain glyph.
+  if (next == 0xFE0F && Provides(Face::Emoji, cp)) return Face::Emoji;
+  if (thaiFirst_ && Provides(Face::Thai, cp)) return Face::Thai;
+  if (cjkFirst_ && Provides(han, cp)) return han;
+  if (Provides(Face::Sans, cp)) return Face::Sans;
+  if (Provides(Face::Thai, cp)) return Face::Thai;
+  if (Provides(han, cp)) return han;
+  if (Provides(Face::Emoji, cp)) return Face::Emoji;
+  return Face::Sans;  // its missing-glyph box tells the reader something is there
+}
+
+std::vector<Run> FontSet::Split(std::string_view text) {
+  // The text tells which CJK face suits it: kana mean Japanese, Hangul means Korean.
+  Face han = hanFace_;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = NextCodePoint(text, i);
+    if (IsKana(cp)) {
+      han = Face::CjkJp;
+      break;
+    }
+    if (IsHangul(cp)) han = Face::CjkKr;
+  }
+  std::vector<Run> runs;
+  for (size_t i = 0; i < text.size();) {
+    size_t start = i;
+    uint32_t cp = NextCodePoint(text, i);
+    size_t peek = i;
+    uint32_t next = i < text.size() ? NextCodePoint(text, peek) : 0;
+    bool joinsPrevious = !runs.empty() && (IsAttached(cp) || (cp == ' ' && Provides(runs.back().face, cp)));
+    // After a zero-width joiner the next picture is part of the same emoji.
+    if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;
+    Face face = joinsPrevious ? runs.back().face : PickFace(cp, next, han);
+    if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
+    runs.back().text.append(text.substr(start, i - start));
+  }
+  return runs;
+}
+
+}  // namespace zk::render

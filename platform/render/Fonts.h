@@ -1,0 +1,74 @@
+#pragma once
+// The Noto faces the game's text is set in, picked per code point: Latin, Cyrillic and
+// Vietnamese from Noto Sans, then Thai, then the CJK collection, then colour emoji.
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zk::render {
+
+enum class Face { Sans, Thai, CjkJp, CjkKr, CjkSc, CjkTc, Emoji };
+
+// One stretch of a line set in one face.
+struct Run {
+  Face face;
+  std::string text;
+};
+
+class FontSet {
+ public:
+  // Looks for the font files in these folders (the first that holds a file wins).
+  explicit FontSet(std::vector<std::filesystem::path> folders = DefaultFolders());
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  static std::vector<std::filesystem::path> DefaultFolders();
+
+  // False when not even the Latin face could be opened; text is then left out.
+  bool Ready() const { return ready_; }
+  // The language's own face goes first in the chain, and Han characters take its CJK face
+  // when the text holds no kana or Hangul to tell. Names as the device reports them.
+  void SetLanguage(std::string_view language);
+
+  // The font for a face at a pixel size, opened once; null if the face is missing.
+  TTF_Font* Get(Face face, bool bold, int pixelSize);
+  bool Provides(Face face, uint32_t codePoint);
+  // Emoji come in one bitmap size: how much to scale them for `pixelSize` (1 for the others).
+  float Scale(Face face, int pixelSize) const;
+
+  // Cuts a line into runs of one face each; marks and joiners stay with what they modify.
+  std::vector<Run> Split(std::string_view text);
+
+ private:
+  struct File {
+    std::string path;
+    long index = 0;
+  };
+  const File* FileOf(Face face, bool bold) const;
+  Face PickFace(uint32_t cp, uint32_t next, Face han);
+
+  std::vector<std::filesystem::path> folders_;
+  std::map<std::pair<int, bool>, File> files_;  // (face, bold)
+  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+  std::unordered_map<uint64_t, bool> coverage_;
+  Face hanFace_ = Face::CjkSc;
+  bool thaiFirst_ = false;
+  bool cjkFirst_ = false;
+  bool ready_ = false;
+};
+
+// Decodes one code point at `i` and moves past it; ill-formed bytes read as U+FFFD.
+uint32_t NextCodePoint(std::string_view s, size_t& i);
+// Marks, joiners and variation selectors: they belong to the character before them.
+bool IsAttached(uint32_t cp);
+// Scripts written without spaces, where a line may break between any two characters.
+bool BreaksAnywhere(uint32_t cp);
+
+}  // namespace zk::render

@@ -1,0 +1,158 @@
+#include "platform/render/Pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zk::render {
+
+SurfacePtr NewSurface(int w, int h) {
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+  if (s) SDL_memset(s->pixels, 0, static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+  return s;
+}
+
+SurfacePtr ToArgb(SDL_Surface* s) {
+  if (!s) return nullptr;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+namespace {
+
+// Weights of a tent filter mapping `src` samples onto `dst` samples along one axis.
+struct Tap {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+std::vector<Tap> Taps(int src, int dst) {
+  std::vector<Tap> taps(static_cast<size_t>(dst));
+  float ratio = static_cast<float>(src) / static_cast<float>(dst);
+  float support = std::max(1.0f, ratio);
+  for (int i = 0; i < dst; ++i) {
+    float center = (static_cast<float>(i) + 0.5f) * ratio;
+    int lo = std::max(0, static_cast<int>(std::floor(center - support)));
+    int hi = std::min(src - 1, static_cast<int>(std::ceil(center + support)));
+    Tap& t = taps[static_cast<size_t>(i)];
+    t.first = lo;
+    float sum = 0;
+    for (int k = lo; k <= hi; ++k) {
+      float w = std::max(0.0f, 1.0f - std::abs((static_cast<float>(k) + 0.5f - center) / support));
+      t.weights.push_back(w);
+      sum += w;
+    }
+    if (sum <= 0) {
+      t.weights.assign(1, 1.0f);
+      t.first = std::clamp(static_cast<int>(center), 0, src - 1);
+    } else {
+      for (float& w : t.weights) w /= sum;
+    }
+  }
+  return taps;
+}
+
+}  // namespace
+
+SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  SurfacePtr out = NewSurface(dstW, dstH);
+  if (!out || w <= 0 || h <= 0) return out;
+  // Premultiplied while filtering, so clear pixels lend no colour to the edge.
+  std::vector<float> pre(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) {
+    float a = rgba[i * 4 + 3] / 255.0f;
+    for (int c = 0; c < 3; ++c) pre[i * 4 + static_cast<size_t>(c)] = rgba[i * 4 + static_cast<size_t>(c)] * a;
+    pre[i * 4 + 3] = a;
+  }
+  std::vector<Tap> tx = Taps(w, dstW), ty = Taps(h, dstH);
+  std::vector<float> rows(static_cast<size_t>(dstW) * static_cast<size_t>(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < dstW; ++x) {
+      const Tap& t = tx[static_cast<size_t>(x)];
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < t.weights.size(); ++k) {
+        const float* p = &pre[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(t.first) + k) * 4];
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
+      }
+      float* o = &rows[(static_cast<size_t>(y) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) * 4];
+      for (int c = 0; c < 4; ++c) o[c] = acc[c];
+    }
+  auto* px = static_cast<uint32_t*>(out->pixels);
+  int stride = out->pitch / 4;
+  for (int y = 0; y < dstH; ++y)
+    for (int x = 0; x < dstW; ++x) {
+      const Tap& t = ty[static_cast<size_t>(y)];
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < t.weights.size(); ++k) {
+        const float* p = &rows[((static_cast<size_t>(t.first) + k) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) * 4];
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
+      }
+      float a = std::clamp(acc[3], 0.0f, 1.0f);
+      auto channel = [&](float v) { return a > 0 ? static_cast<uint32_t>(std::clamp(v / a, 0.0f, 255.0f) + 0.5f) : 0u; };
+      uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
+      px[y * stride + x] = alpha << 24 | channel(acc[0]) << 16 | channel(acc[1]) << 8 | channel(acc[2]);
+    }
+  return out;
+}
+
+SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH) {
+  SurfacePtr argb = ToArgb(src);
+  if (!argb) return nullptr;
+  std::vector<uint8_t> rgba(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4);
+  SDL_LockSurface(argb.get());
+  for (int y = 0; y < argb->h; ++y)
+    for (int x = 0; x < argb->w; ++x) {
+      uint32_t p = static_cast<const uint32_t*>(argb->pixels)[y * (argb->pitch / 4) + x];
+      uint8_t* o = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(argb->w) + static_cast<size_t>(x)) * 4];
+      o[0] = static_cast<uint8_t>(p >> 16);
+      o[1] = static_cast<uint8_t>(p >> 8);
+      o[2] = static_cast<uint8_t>(p);
+      o[3] = static_cast<uint8_t>(p >> 24);
+    }
+  SDL_UnlockSurface(argb.get());
+  return ResampleRgba(rgba.data(), argb->w, argb->h, dstW, dstH);
+}
+
+void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x0, int y0) {
+  SurfacePtr converted;
+  if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted = ToArgb(src);
+    if (!converted) return;
+    src = converted.get();
+  }
+  SDL_LockSurface(src);
+  SDL_LockSurface(dst);
+  auto* d = static_cast<uint32_t*>(dst->pixels);
+  const auto* s = static_cast<const uint32_t*>(src->pixels);
+  int ds = dst->pitch / 4, ss = src->pitch / 4;
+  for (int y = std::max(0, -y0); y < src->h && y + y0 < dst->h; ++y)
+    for (int x = std::max(0, -x0); x < src->w && x + x0 < dst->w; ++x) {
+      uint32_t sp = s[y * ss + x];
+      uint32_t sa = sp >> 24;
+      if (sa == 0) continue;
+      uint32_t& dp = d[(y + y0) * ds + x + x0];
+      uint32_t da = dp >> 24;
+      if (sa == 255 || da == 0) {
+        dp = sp;
+        continue;
+      }
+      // out = src + dst * (1 - srcA), in premultiplied terms, then back to straight alpha.
+      uint32_t keep = da * (255 - sa) / 255;
+      uint32_t oa = sa + keep;
+      auto mix = [&](int shift) {
+        uint32_t sc = (sp >> shift) & 255, dc = (dp >> shift) & 255;
+        return ((sc * sa + dc * keep) / oa) << shift;
+      };
+      dp = oa << 24 | mix(16) | mix(8) | mix(0);
+    }
+  SDL_UnlockSurface(dst);
+  SDL_UnlockSurface(src);
+}
+
+TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  TexturePtr t(SDL_CreateTextureFromSurface(renderer, surface));
+  if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+}  // namespace zk::render

@@ -1,0 +1,36 @@
+#pragma once
+// Small pixel tools for the renderer's own surfaces (ARGB8888, straight alpha).
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace zk::render {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// A cleared ARGB8888 surface; null (with SDL's error set) when it cannot be had.
+SurfacePtr NewSurface(int w, int h);
+// The same pixels as ARGB8888, whatever format they came in.
+SurfacePtr ToArgb(SDL_Surface* s);
+
+// Resamples straight-alpha RGBA bytes (R,G,B,A per pixel) to a new size: a tent filter as wide
+// as the shrink, so small cards stay smooth instead of sparkling.
+SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH);
+SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH);
+
+// Lays `src` over `dst` at (x, y) with straight alpha done right (SDL's blend darkens edges
+// drawn onto a clear surface).
+void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y);
+
+TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface);
+
+}  // namespace zk::render

@@ -1,0 +1,330 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/CardMotion.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/Style.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+
+namespace zk::render {
+namespace {
+
+// Frames a texture may go unused before it is let go.
+constexpr uint64_t kKeepFrames = 240;
+
+bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
+
+}  // namespace
+
+Viewport FitDesign(int outputW, int outputH) {
+  Viewport v;
+  v.scale = std::min(outputW / kDesignSize.x, outputH / kDesignSize.y);
+  v.w = static_cast<int>(std::lround(kDesignSize.x * v.scale));
+  v.h = static_cast<int>(std::lround(kDesignSize.y * v.scale));
+  v.x = (outputW - v.w) / 2;
+  v.y = (outputH - v.h) / 2;
+  return v;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
+    : renderer_(renderer), fonts_(fonts ? std::move(fonts) : std::make_shared<FontSet>()) {
+  if (!fonts_->Ready()) Debug::Log("render: no Noto Sans font found; text is left out");
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+SDL_Rect SceneRenderer::ToPixels(const Box& box, const Xform& xf) const {
+  float s = viewport_.scale;
+  float cx = box.center.x * xf.scale + xf.shift.x, cy = box.center.y * xf.scale + xf.shift.y;
+  float w = box.size.x * xf.scale, h = box.size.y * xf.scale;
+  int x0 = static_cast<int>(std::lround(viewport_.x + (cx - w / 2) * s));
+  int y0 = static_cast<int>(std::lround(viewport_.y + (cy - h / 2) * s));
+  int x1 = static_cast<int>(std::lround(viewport_.x + (cx + w / 2) * s));
+  int y1 = static_cast<int>(std::lround(viewport_.y + (cy + h / 2) * s));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect SceneRenderer::Place(const Box& box, const Xform& xf, int w, int h) const {
+  // Centred on the box at exactly the texture's size: a blit that needs no scaling is a
+  // straight copy in the software renderer, several times cheaper than a scaled one.
+  float s = viewport_.scale;
+  float cx = viewport_.x + (box.center.x * xf.scale + xf.shift.x) * s;
+  float cy = viewport_.y + (box.center.y * xf.scale + xf.shift.y) * s;
+  int pw = xf.scale == 1 ? w : static_cast<int>(std::lround(w * xf.scale));
+  int ph = xf.scale == 1 ? h : static_cast<int>(std::lround(h * xf.scale));
+  return {static_cast<int>(std::lround(cx - pw / 2.0f)), static_cast<int>(std::lround(cy - ph / 2.0f)), pw, ph};
+}
+
+void SceneRenderer::Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha) {
+  if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
+  auto a = static_cast<uint8_t>(std::clamp(alpha * mod.a, 0.0f, 255.0f));
+  if (a == 0) return;
+  SDL_SetTextureColorMod(t.texture.get(), mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t.texture.get(), a);
+  SDL_RenderCopy(renderer_, t.texture.get(), nullptr, &dst);
+}
+
+CachedTexture* SceneRenderer::Shape(const std::string& key, int w, int h, const ShapeStyle& style) {
+  if (CachedTexture* hit = cache_.Find(key, frame_)) return hit;
+  SurfacePtr s = render::DrawShape(style);
+  return &cache_.Put(key, {Upload(renderer_, s.get()), w, h, {}, 0}, frame_);
+}
+
+void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
+  ++frame_;
+  state_ = state;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  viewport_ = FitDesign(outW, outH);
+  ApplyGridLayouts(scene.Root());
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  DrawBackdrop(scene);
+  SDL_Rect clip{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  caretText_ = nullptr;
+  hiddenText_ = nullptr;
+  SceneObject& root = scene.Root();
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    const SceneObject& child = *root.Child(i);
+    DrawNode(child, ChildBox(CanvasBox(), child), {});
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  cache_.Sweep(frame_, kKeepFrames);
+  if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
+  // Forget cards long gone; those still hidden are noted again on the next frame.
+  if (hiddenAt_.size() > 4096) hiddenAt_.clear();
+}
+
+// The backdrop is the first full-screen picture under the root: it also fills the bars that
+// letterboxing leaves, carrying its gradient's end colours beyond the canvas.
+void SceneRenderer::DrawBackdrop(Scene& scene) {
+  backdrop_ = nullptr;
+  const Image* img = nullptr;
+  SceneObject& root = scene.Root();
+  for (int i = 0; i < root.ChildCount() && !backdrop_; ++i) {
+    const SceneObject& c = *root.Child(i);
+    const Image* candidate = c.GetComponent<Image>();
+    if (c.fillParent && c.ActiveSelf() && candidate && !candidate->sprite) {
+      backdrop_ = &c;
+      img = candidate;
+    }
+  }
+  Color top = img ? img->color : Color{0, 0, 0, 255};
+  Color bottom = img && img->gradientBottom ? *img->gradientBottom : top;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  std::string key = std::to_string(outW) + "x" + std::to_string(outH) + "|" + std::to_string(viewport_.y) + "|" +
+                    std::to_string(viewport_.h) + "|" + Hex(top) + Hex(bottom);
+  // One backdrop at a time: a window dragged through a hundred sizes must not keep them all.
+  if (key != backdropKey_) {
+    backdropKey_ = key;
+    SurfacePtr s = NewSurface(outW, outH);
+    if (s) {
+      auto* px = static_cast<uint32_t*>(s->pixels);
+      for (int y = 0; y < outH; ++y) {
+        float f = viewport_.h > 1 ? std::clamp((y - viewport_.y) / static_cast<float>(viewport_.h - 1), 0.0f, 1.0f) : 0;
+        auto ch = [&](uint8_t a, uint8_t b) { return static_cast<uint32_t>(a + (b - a) * f + 0.5f); };
+        uint32_t v = 0xFF000000u | ch(top.r, bottom.r) << 16 | ch(top.g, bottom.g) << 8 | ch(top.b, bottom.b);
+        std::fill(px + y * (s->pitch / 4), px + y * (s->pitch / 4) + outW, v);
+      }
+    }
+    backdropTexture_ = Upload(renderer_, s.get());
+    // Opaque: a straight copy is much cheaper than a blend in the software renderer.
+    if (backdropTexture_) SDL_SetTextureBlendMode(backdropTexture_.get(), SDL_BLENDMODE_NONE);
+  }
+  if (backdropTexture_) SDL_RenderCopy(renderer_, backdropTexture_.get(), nullptr, nullptr);
+}
+
+void SceneRenderer::NoteHidden(const SceneObject& node) {
+  if (const auto* anim = node.GetComponent<Animator>()) hiddenAt_[anim] = state_.time;
+  for (int i = 0; i < node.ChildCount(); ++i) NoteHidden(*node.Child(i));
+}
+
+bool SceneRenderer::Animating(const Animator& anim) const {
+  if (anim.State() == "Idle") return false;
+  // An animator starts over when its card is shown again, as the player expects: cards that
+  // faded away on the way to the quest are back at rest when the player goes back to them.
+  auto it = hiddenAt_.find(&anim);
+  return it == hiddenAt_.end() || it->second < anim.StateStartTime();
+}
+
+void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) {
+  if (node.IsPendingDestroy()) return;
+  if (!node.ActiveSelf()) {
+    NoteHidden(node);
+    return;
+  }
+  Color tint{255, 255, 255, 255};
+  if (const auto* anim = node.GetComponent<Animator>(); anim && Animating(*anim)) {
+    Motion m = CardMotion(anim->State(), state_.time - anim->StateStartTime());
+    // Scale about the card's centre, then shift; children follow through the transform.
+    Vec2 shift{box.center.x * (1 - m.scale) + m.shiftX * box.size.x, box.center.y * (1 - m.scale)};
+    xf = {xf.scale * m.scale, {xf.shift.x + shift.x * xf.scale, xf.shift.y + shift.y * xf.scale}, xf.alpha * m.alpha};
+    tint = m.tint;
+    if (m.glow > 0) {
+      float side = std::min(box.size.x, box.size.y);
+      Color g = m.glowColor;
+      g.a = 220;
+      const Image* face = node.GetComponent<Image>();
+      DrawHalo(box, xf, face ? face->cornerRadius : 0, side * 0.14f, {0, 0}, g, std::min(m.glow, 1.0f),
+               face && face->color.a == 255);
+    }
+  }
+  if (xf.alpha <= 0.004f || xf.scale <= 0.001f) return;
+  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && tint == kWhite && DrawFlat(node, *img, box, xf))
+    return;
+  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && &node != backdrop_) {
+    if (img->sprite)
+      DrawSprite(*img, box, xf, tint);
+    else
+      DrawShape(node, *img, box, xf, tint);
+  }
+  if (const auto* input = node.GetComponent<TextInput>(); input && input->focused && input->textComponent) {
+    // While typing, the caret replaces the hint.
+    caretText_ = input->textComponent.Get();
+    hiddenText_ = input->placeholder.Get();
+  }
+  if (const auto* text = node.GetComponent<Text>(); text && text->Enabled() && text != hiddenText_)
+    DrawText(*text, box, xf, text == caretText_ && state_.caretOn);
+  for (int i = 0; i < node.ChildCount(); ++i) {
+    const SceneObject& child = *node.Child(i);
+    DrawNode(child, ChildBox(box, child), xf);
+  }
+  if (&node == state_.focus) {
+    const Image* img = node.GetComponent<Image>();
+    DrawRing(box, xf, img ? img->cornerRadius : 0, kFocusRing);
+  }
+}
+
+void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const Box& box, const Xform& xf, Color tint) {
+  bool pressed = &node == state_.pressed;
+  if (Invisible(img)) return;
+  float s = viewport_.scale;
+  float minSide = std::min(box.size.x, box.size.y);
+  float radius = img.cornerRadius * std::min(box.scale.x, box.scale.y);
+  if (img.shadow) {
+    float blur = ShadowBlur(minSide);
+    DrawHalo(box, xf, radius, blur, {0, ShadowDrop(blur)}, kShadowColor, 1, img.color.a == 255 && !img.gradientBottom);
+  }
+  Color top = img.color, bottom = img.gradientBottom ? *img.gradientBottom : img.color;
+  if (pressed) {
+    if (top.a < 40) {
+      top = bottom = {0, 0, 0, 60};  // a clear button shows its press as a shade
+    } else {
+      top = Multiply(top, kPressedShade);
+      bottom = Multiply(bottom, kPressedShade);
+    }
+  }
+  SDL_Rect dst = ToPixels(box, xf);
+  // Flat rectangles need no texture: a fill is cheaper and exact.
+  if (radius <= 0 && !img.outline && top == bottom) {
+    Color c = Multiply(top, tint);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<uint8_t>(c.a * xf.alpha));
+    SDL_RenderFillRect(renderer_, &dst);
+    return;
+  }
+  int w = Px(box.size.x * s), h = Px(box.size.y * s);
+  ShapeStyle style{w, h, radius * s, top, bottom, img.outline, OutlineWidthPx(s)};
+  std::string key = "shape|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) +
+                    "|" + Hex(top) + Hex(bottom) + "|" + (img.outline ? Hex(*img.outline) : "-") + "|" +
+                    std::to_string(style.outlineWidth);
+  if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(box, xf, w, h), tint, xf.alpha);
+}
+
+void SceneRenderer::DrawHalo(const Box& box, const Xform& xf, float radius, float blur, Vec2 offset, Color color,
+                             float fade, bool overOpaque) {
+  float s = viewport_.scale;
+  int w = Px(box.size.x * s), h = Px(box.size.y * s);
+  float blurPx = std::max(1.0f, blur * s);
+  int pad = ShadowPad(blurPx);
+  // The colour is baked in: a modulated blit is the software renderer's slowest path.
+  Color baked = color;
+  Vec2 shiftPx{std::round(offset.x * s), std::round(offset.y * s)};
+  std::string key = "halo|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(radius * s) + "|" +
+                    std::to_string(blurPx) + "|" + Hex(baked) + "|" + (overOpaque ? "o" : "-") +
+                    std::to_string(shiftPx.x) + "," + std::to_string(shiftPx.y);
+  CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    SurfacePtr surf = DrawShadow(w, h, radius * s, blurPx, baked, overOpaque, {-shiftPx.x, -shiftPx.y});
+    t = &cache_.Put(key, {Upload(renderer_, surf.get()), surf ? surf->w : 0, surf ? surf->h : 0, {}, 0}, frame_);
+  }
+  Box moved = box;
+  moved.center = box.center + Vec2{shiftPx.x / s, shiftPx.y / s};
+  Blit(*t, Place(moved, xf, w + 2 * pad, h + 2 * pad), {255, 255, 255, 255}, xf.alpha * fade);
+}
+
+void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Color color) {
+  float s = viewport_.scale;
+  constexpr float kGap = 10;  // design units between the node and its ring
+  Box ring = box;
+  ring.size = {box.size.x + 2 * kGap, box.size.y + 2 * kGap};
+  int w = Px(ring.size.x * s), h = Px(ring.size.y * s);
+  ShapeStyle style{w, h, (radius + kGap) * s, {0, 0, 0, 0}, {0, 0, 0, 0}, color, std::max(2.0f, 6.0f * s)};
+  std::string key = "ring|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) + "|" +
+                    Hex(color) + "|" + std::to_string(style.outlineWidth);
+  if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(ring, xf, w, h), {255, 255, 255, 255}, xf.alpha);
+}
+
+void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf, Color tint) {
+  const assets::RgbaImage* rgba = Decoded(*img.sprite);
+  if (!rgba) return;
+  Box inner = FitInside(box, *rgba);
+  float s = viewport_.scale;
+  int w = Px(inner.size.x * s), h = Px(inner.size.y * s);
+  std::string key = "pic|" + img.sprite->file + "|" + std::to_string(w) + "x" + std::to_string(h);
+  CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    // Scaled once here, so the frame is a plain copy however many cards show it.
+    SurfacePtr surf = ResampleRgba(rgba->rgba.data(), rgba->width, rgba->height, w, h);
+    t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
+  }
+  Blit(*t, Place(inner, xf, w, h), Multiply(img.color, tint), xf.alpha);
+}
+
+void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, bool caret) {
+  if (text.text.empty() && !caret) return;
+  float s = viewport_.scale;
+  TextStyle style;
+  style.pixelSize = Px(text.fontSize * s * box.scale.y);
+  style.color = {text.color.r, text.color.g, text.color.b, 255};
+  style.bold = text.bold;
+  style.align = text.align;
+  style.maxWidth = Px(box.size.x * s);
+  std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" + (style.bold ? "b" : "r") +
+                    std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" + text.text;
+  CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    TextBlock block = LayOutText(*fonts_, text.text, style);
+    t = &cache_.Put(key, {Upload(renderer_, block.surface.get()), block.width, block.height, std::move(block.lines), 0},
+                    frame_);
+  }
+  SDL_Rect area = ToPixels(box, xf);
+  float k = xf.scale;
+  int w = static_cast<int>(std::lround(t->width * k)), h = static_cast<int>(std::lround(t->height * k));
+  int x = text.align == TextAlign::Left ? area.x : text.align == TextAlign::Right ? area.x + area.w - w : area.x + (area.w - w) / 2;
+  int y = area.y + (area.h - h) / 2;
+  Blit(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
+  if (caret) {
+    // After the last line's end, or in the middle of an empty input.
+    int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
+    if (!t->lines.empty()) {
+      const TextLine& last = t->lines.back();
+      cx = x + static_cast<int>((last.x + last.width) * k) + Px(4 * s);
+      cy = y + static_cast<int>((last.y + last.height / 2) * k);
+    }
+    SDL_Rect bar{cx, cy - ch / 2, Px(4 * s), ch};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, text.color.r, text.color.g, text.color.b, text.color.a);
+    SDL_RenderFillRect(renderer_, &bar);
+  }
+}
+
+}  // namespace zk::render

@@ -1,0 +1,96 @@
+#pragma once
+// Draws the scene's UI tree into any SDL renderer, a window's or a software one on a bare
+// surface: the 1080 x 1920 design canvas scaled to fit, the rest filled with the background.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Geometry.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Shapes.h"
+#include "platform/render/TextureCache.h"
+#include "platform/ui/Layout.h"
+
+namespace zk {
+class Scene;
+class SceneObject;
+class Image;
+class Text;
+class Animator;
+}  // namespace zk
+
+namespace zk::render {
+
+// What the host knows that the scene does not.
+struct DrawState {
+  double time = 0;                      // game time, against which card animations run
+  const SceneObject* pressed = nullptr; // the button under a held mouse or finger
+  const SceneObject* focus = nullptr;   // outlined: the keyboard's selection
+  bool caretOn = true;                  // the blink phase of a focused text input's caret
+};
+
+// Where the design canvas lands on the output, in output pixels.
+struct Viewport {
+  int x = 0, y = 0, w = 0, h = 0;
+  float scale = 1;
+  Vec2 ToDesign(Vec2 pixel) const { return {(pixel.x - x) / scale, (pixel.y - y) / scale}; }
+};
+Viewport FitDesign(int outputW, int outputH);
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts = nullptr);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Lays out the grids, then draws every shown node, in tree order. The whole output is
+  // covered (the backdrop fills the letterbox bars), so no clear is needed first.
+  void Draw(Scene& scene, const DrawState& state);
+  const Viewport& LastViewport() const { return viewport_; }
+  FontSet& Fonts() { return *fonts_; }
+  size_t CachedTextures() const { return cache_.Size(); }
+
+ private:
+  // design point p maps to p * scale + shift before the viewport: card animations
+  struct Xform {
+    float scale = 1;
+    Vec2 shift;
+    float alpha = 1;
+  };
+  void DrawBackdrop(Scene& scene);
+  void NoteHidden(const SceneObject& node);
+  bool Animating(const Animator& anim) const;
+  void DrawNode(const SceneObject& node, const Box& box, Xform xf);
+  // A shape carrying only pictures, drawn from one composed texture; false when it is not one.
+  bool DrawFlat(const SceneObject& node, const Image& face, const Box& box, const Xform& xf);
+  void DrawShape(const SceneObject& node, const Image& image, const Box& box, const Xform& xf, Color tint);
+  void DrawSprite(const Image& image, const Box& box, const Xform& xf, Color tint);
+  void DrawText(const Text& text, const Box& box, const Xform& xf, bool caret);
+  void DrawHalo(const Box& box, const Xform& xf, float radius, float blur, Vec2 offset, Color color, float fade,
+                bool overOpaque);
+  void DrawRing(const Box& box, const Xform& xf, float radius, Color color);
+  SDL_Rect ToPixels(const Box& box, const Xform& xf) const;
+  SDL_Rect Place(const Box& box, const Xform& xf, int w, int h) const;
+  void Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha);
+  CachedTexture* Shape(const std::string& key, int w, int h, const ShapeStyle& style);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<FontSet> fonts_;
+  TextureCache cache_;
+  Viewport viewport_;
+  DrawState state_;
+  const SceneObject* backdrop_ = nullptr;
+  std::string backdropKey_;
+  TexturePtr backdropTexture_;
+  const Text* caretText_ = nullptr;
+  const Text* hiddenText_ = nullptr;
+  uint64_t frame_ = 0;
+  std::unordered_map<const Animator*, double> hiddenAt_;
+  std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size  // game time an animator was last seen hidden
+};
+
+}  // namespace zk::render

@@ -1,0 +1,189 @@
+#include "platform/render/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk::render {
+namespace {
+
+struct RunMetrics {
+  TTF_Font* font = nullptr;
+  float scale = 1;
+  int width = 0, ascent = 0, descent = 0;
+};
+
+RunMetrics Measure(FontSet& fonts, const Run& run, const TextStyle& style) {
+  RunMetrics m;
+  m.font = fonts.Get(run.face, style.bold, style.pixelSize);
+  if (!m.font) return m;
+  m.scale = fonts.Scale(run.face, style.pixelSize);
+  int w = 0, h = 0;
+  TTF_SizeUTF8(m.font, run.text.c_str(), &w, &h);
+  m.width = static_cast<int>(std::lround(w * m.scale));
+  m.ascent = static_cast<int>(std::lround(TTF_FontAscent(m.font) * m.scale));
+  m.descent = static_cast<int>(std::lround(-TTF_FontDescent(m.font) * m.scale));
+  return m;
+}
+
+std::string_view TrimEnd(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Pieces a line may break after: a word with the spaces behind it, or one character of a
+// script written without spaces (with any marks it carries).
+std::vector<std::string_view> BreakPieces(std::string_view para) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i < para.size();) {
+    uint32_t cp = NextCodePoint(para, i);
+    size_t peek = i;
+    uint32_t next = i < para.size() ? NextCodePoint(para, peek) : 0;
+    bool endHere = false;
+    if (cp == ' ')
+      endHere = next != ' ' && next != 0;
+    else if (BreaksAnywhere(cp))
+      endHere = next != 0 && !IsAttached(next) && next != ' ';
+    else if (next != 0 && BreaksAnywhere(next) && !IsAttached(next))
+      endHere = true;
+    if (endHere) {
+      pieces.push_back(para.substr(start, i - start));
+      start = i;
+    }
+  }
+  if (start < para.size()) pieces.push_back(para.substr(start));
+  return pieces;
+}
+
+// Cuts a piece too long for a line at character boundaries, marks kept with their base.
+std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, const TextStyle& style) {
+  std::vector<std::string> out;
+  std::string line;
+  for (size_t i = 0; i < piece.size();) {
+    size_t start = i;
+    NextCodePoint(piece, i);
+    while (i < piece.size()) {
+      size_t peek = i;
+      if (!IsAttached(NextCodePoint(piece, peek))) break;
+      i = peek;
+    }
+    std::string candidate = line + std::string(piece.substr(start, i - start));
+    if (!line.empty() && MeasureLine(fonts, TrimEnd(candidate), style) > style.maxWidth) {
+      out.push_back(line);
+      line = std::string(piece.substr(start, i - start));
+    } else {
+      line = candidate;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style) {
+  int w = 0;
+  for (const Run& run : fonts.Split(line)) w += Measure(fonts, run, style).width;
+  return w;
+}
+
+std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const TextStyle& style) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    std::string line;
+    bool any = false;
+    for (std::string_view piece : BreakPieces(para)) {
+      std::string candidate = line + std::string(piece);
+      if (style.maxWidth <= 0 || MeasureLine(fonts, TrimEnd(candidate), style) <= style.maxWidth) {
+        line = std::move(candidate);
+        continue;
+      }
+      if (!line.empty()) {
+        lines.emplace_back(TrimEnd(line));
+        any = true;
+      }
+      line = std::string(piece);
+      if (MeasureLine(fonts, TrimEnd(line), style) > style.maxWidth) {
+        auto cut = CutLongPiece(fonts, TrimEnd(line), style);
+        for (size_t k = 0; k + 1 < cut.size(); ++k) lines.push_back(cut[k]);
+        line = cut.empty() ? std::string() : cut.back();
+      }
+    }
+    if (!line.empty() || !any) lines.emplace_back(TrimEnd(line));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style) {
+  TextBlock block;
+  if (text.empty() || !fonts.Ready()) return block;
+  TTF_Font* base = fonts.Get(Face::Sans, style.bold, style.pixelSize);
+  int baseSkip = base ? TTF_FontLineSkip(base) : style.pixelSize;
+
+  struct Piece {
+    SurfacePtr surface;
+    int x = 0, ascent = 0;
+  };
+  struct Line {
+    std::vector<Piece> pieces;
+    int width = 0, ascent = 0, descent = 0;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+  for (const std::string& s : WrapText(fonts, text, style)) {
+    Line line;
+    line.text = s;
+    if (base) {
+      line.ascent = TTF_FontAscent(base);
+      line.descent = -TTF_FontDescent(base);
+    }
+    for (const Run& run : fonts.Split(s)) {
+      RunMetrics m = Measure(fonts, run, style);
+      if (!m.font) continue;
+      Piece p;
+      p.x = line.width;
+      p.ascent = m.ascent;
+      SurfacePtr drawn(TTF_RenderUTF8_Blended(m.font, run.text.c_str(), color));
+      if (drawn && m.scale != 1.0f)
+        drawn = Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(drawn->w * m.scale))),
+                         std::max(1, static_cast<int>(std::lround(drawn->h * m.scale))));
+      p.surface = std::move(drawn);
+      line.width += m.width;
+      line.ascent = std::max(line.ascent, m.ascent);
+      line.descent = std::max(line.descent, m.descent);
+      line.pieces.push_back(std::move(p));
+    }
+    lines.push_back(std::move(line));
+  }
+
+  int y = 0;
+  for (const Line& l : lines) {
+    int h = std::max(baseSkip, l.ascent + l.descent);
+    block.lines.push_back({l.text, 0, y, l.width, h});
+    block.width = std::max(block.width, l.width);
+    y += h;
+  }
+  block.height = y;
+  if (block.width <= 0 || block.height <= 0) return block;
+  block.surface = NewSurface(block.width, block.height);
+  if (!block.surface) return block;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TextLine& tl = block.lines[i];
+    int slack = block.width - tl.width;
+    tl.x = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? slack : slack / 2;
+    // Every run sits on the line's one baseline, whatever face it came from.
+    int baseline = tl.y + (tl.height - lines[i].ascent - lines[i].descent) / 2 + lines[i].ascent;
+    for (const Piece& p : lines[i].pieces)
+      if (p.surface) BlendOver(block.surface.get(), p.surface.get(), tl.x + p.x, baseline - p.ascent);
+  }
+  return block;
+}
+
+}  // namespace zk::render

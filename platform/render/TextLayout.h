@@ -1,0 +1,41 @@
+#pragma once
+// Sets a label's text into lines that fit its box and draws them into one surface. The text is
+// plain characters: nothing in it is read as markup.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Pixels.h"
+#include "platform/ui/Text.h"
+
+namespace zk::render {
+
+struct TextStyle {
+  int pixelSize = 44;
+  Color color{255, 255, 255, 255};
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+  int maxWidth = 0;  // pixels; lines wrap to stay inside it
+};
+
+struct TextLine {
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;  // inside the block
+};
+
+struct TextBlock {
+  SurfacePtr surface;  // null for empty text
+  int width = 0, height = 0;
+  std::vector<TextLine> lines;
+};
+
+// The lines `text` wraps into: at "\n", at spaces, and between characters of scripts that use
+// no spaces; a word longer than the whole width is cut between characters.
+std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const TextStyle& style);
+int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style);
+
+TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style);
+
+}  // namespace zk::render

@@ -1,0 +1,166 @@
+// The desktop's events as the game sees them: presses, typing, the keyboard's selection.
+#include <gtest/gtest.h>
+
+#include "Assets/Scripts/MemoryController.h"
+#include "platform/backend/sdl/DesktopInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/TextInput.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+// Window coordinates are design units here: a window the size of the canvas.
+struct Desk {
+  zt::RenderedGame game;
+  zk::DesktopInput input{game.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; }};
+  Desk() { game.Frames(1); }
+
+  void Mouse(Uint32 type, zk::Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(p.x);
+      e.motion.y = static_cast<int>(p.y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(p.x);
+      e.button.y = static_cast<int>(p.y);
+    }
+    input.Handle(e);
+  }
+  void Click(zk::Vec2 p) {
+    Mouse(SDL_MOUSEBUTTONDOWN, p);
+    Mouse(SDL_MOUSEBUTTONUP, p);
+  }
+  void Key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    input.Handle(e);
+  }
+  void Type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    input.Handle(e);
+  }
+  zk::Vec2 Center(const std::string& name) { return zk::WorldBox(game.Object(name)).center; }
+  bool Shown(const std::string& name) { return game.Object(name).ActiveInHierarchy(); }
+};
+
+TEST(DesktopInput, AReleaseOnTheButtonPressedPressesIt) {
+  Desk d;
+  d.Click(d.Center("GuideButton"));
+  EXPECT_TRUE(d.Shown("GuideUI"));
+}
+
+TEST(DesktopInput, SlidingOffAButtonBeforeReleasingCancelsThePress) {
+  Desk d;
+  d.Mouse(SDL_MOUSEBUTTONDOWN, d.Center("GuideButton"));
+  EXPECT_EQ(d.input.Pressed(), &d.game.Object("GuideButton"));
+  d.Mouse(SDL_MOUSEMOTION, {40, 40});
+  EXPECT_EQ(d.input.Pressed(), nullptr) << "still drawn pressed with the pointer off it";
+  d.Mouse(SDL_MOUSEBUTTONUP, {40, 40});
+  EXPECT_FALSE(d.Shown("GuideUI"));
+  EXPECT_TRUE(d.Shown("MainUI"));
+}
+
+TEST(DesktopInput, TypingGoesIntoTheNameFieldOnceItIsClicked) {
+  Desk d;
+  auto& field = d.game.Component<zk::TextInput>();
+  d.Type("ignored");
+  EXPECT_EQ(field.GetText(), "");
+  d.Click(d.Center("InputField"));
+  EXPECT_TRUE(field.focused);
+  d.Type("Kim ");
+  d.Type("김");
+  d.Type("😀");
+  EXPECT_EQ(field.GetText(), "Kim 김😀");
+  d.Key(SDLK_BACKSPACE);
+  d.Key(SDLK_BACKSPACE);
+  EXPECT_EQ(field.GetText(), "Kim ");
+  d.Key(SDLK_ESCAPE);  // puts the keyboard away; it is no Back for the game
+  EXPECT_FALSE(field.focused);
+  EXPECT_FALSE(d.input.TakeFrame().escapeDown);
+  d.Type("x");
+  EXPECT_EQ(field.GetText(), "Kim ");
+  d.Key(SDLK_ESCAPE);
+  EXPECT_TRUE(d.input.TakeFrame().escapeDown);
+}
+
+TEST(DesktopInput, TabWalksTheReachableButtonsAndEnterPressesTheSelectedOne) {
+  Desk d;
+  auto reachable = d.input.Reachable();
+  std::vector<std::string> names;
+  for (auto* b : reachable) names.push_back(b->Owner().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"StartButton", "GuideButton", "MusicButton", "FxButton", "QuitButton"}));
+  d.Key(SDLK_TAB);
+  d.Key(SDLK_TAB);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("GuideButton"));
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("StartButton"));
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton"));
+  d.Key(SDLK_RETURN);
+  EXPECT_TRUE(d.Shown("PopupClose"));
+  // Under the popup only its own buttons can be reached.
+  names.clear();
+  for (auto* b : d.input.Reachable()) names.push_back(b->Owner().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"CloseOK", "CloseCancel"}));
+}
+
+TEST(DesktopInput, WhatTheGameSelectsByItselfIsNotShownNorPressedByEnter) {
+  Desk d;
+  d.Click(d.Center("StartButton"));
+  d.game.Frames(1);
+  d.Click({540, 960});  // the memorise view: a touch anywhere starts the quest
+  d.game.Frames(40);
+  zk::EventSystem* es = d.game.Scene().FindComponent<zk::EventSystem>(true);
+  ASSERT_TRUE(es && es->Selected());  // the newest card, chosen by the game
+  EXPECT_EQ(d.input.Focus(), nullptr) << "the outline would point at the answer";
+  d.Key(SDLK_RETURN);
+  d.game.Frames(2);
+  EXPECT_FALSE(d.game.Component<MemoryController>().isPaused) << "Enter touched a card nobody chose";
+}
+
+TEST(DesktopInput, HeldFingersAndTheHeldMouseBecomeTouches) {
+  Desk d;
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 1;
+  d.input.Handle(f);
+  f.tfinger.fingerId = 2;
+  d.input.Handle(f);
+  EXPECT_EQ(d.input.TakeFrame().touches.size(), 2u);
+  f.type = SDL_FINGERUP;
+  d.input.Handle(f);
+  f.tfinger.fingerId = 1;
+  d.input.Handle(f);
+  EXPECT_TRUE(d.input.TakeFrame().touches.empty());
+  d.Mouse(SDL_MOUSEBUTTONDOWN, {100, 100});
+  d.Mouse(SDL_MOUSEMOTION, {130, 90});
+  auto frame = d.input.TakeFrame();
+  ASSERT_EQ(frame.touches.size(), 1u);
+  EXPECT_FLOAT_EQ(frame.touches[0].position.x, 130);
+  EXPECT_FLOAT_EQ(frame.touches[0].deltaPosition.x, 30);
+  EXPECT_FLOAT_EQ(frame.touches[0].deltaPosition.y, -10);
+}
+
+struct PopCase {
+  const char* in;
+  const char* out;
+};
+class PopCodePoint : public ::testing::TestWithParam<PopCase> {};
+TEST_P(PopCodePoint, RemovesAWholeCharacter) {
+  std::string s = GetParam().in;
+  zk::PopCodePoint(s);
+  EXPECT_EQ(s, GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Utf8, PopCodePoint,
+                         ::testing::Values(PopCase{"abc", "ab"}, PopCase{"김치", "김"}, PopCase{"a😀", "a"},
+                                           PopCase{"ä", ""}, PopCase{"", ""}));  // indices name them
+
+}  // namespace

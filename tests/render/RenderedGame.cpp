@@ -1,0 +1,79 @@
+#include "tests/render/RenderedGame.h"
+
+#include <stdexcept>
+
+#include "Assets/Scene/MainScene.h"
+#include "platform/ui/Button.h"
+
+namespace zt {
+
+std::shared_ptr<zk::render::FontSet> SharedFonts() {
+  static auto fonts = std::make_shared<zk::render::FontSet>();
+  return fonts;
+}
+
+RenderedGame::RenderedGame(int width, int height, unsigned long long seed) {
+  scene::RegisterComponents();
+  settings_.seed = seed;
+  settings_.paths = zk::ResolvePaths(home_.Path());
+  settings_.startOrder = scene::DefaultStartOrder();
+  scene::SceneConfig config{ZORVIK_PICTURE_DIR, "com.zorvik.memory"};
+  settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
+  services_.persistentDataPath = settings_.paths.data.string();
+  services_.cachePath = settings_.paths.cache.string();
+  app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_);
+
+  surface_ = zk::render::NewSurface(width, height);
+  sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
+  if (!sdl_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
+  renderer_ = std::make_unique<zk::render::SceneRenderer>(sdl_, SharedFonts());
+  Engine().renderHook = [this] { Draw(); };
+}
+
+RenderedGame::~RenderedGame() {
+  Engine().renderHook = nullptr;
+  app_.reset();
+  renderer_.reset();
+  SDL_DestroyRenderer(sdl_);
+}
+
+zk::SceneObject& RenderedGame::Object(const std::string& name) {
+  zk::SceneObject* o = Scene().FindObject(name);
+  if (!o) throw std::runtime_error("no object " + name);
+  return *o;
+}
+
+void RenderedGame::Frames(int count) {
+  for (int i = 0; i < count; ++i) Engine().Step(1.0f / 60.0f);
+}
+
+void RenderedGame::Press(const std::string& buttonObject) {
+  auto* b = Object(buttonObject).GetComponent<zk::Button>();
+  if (!b) throw std::runtime_error(buttonObject + " has no button");
+  b->Press();
+}
+
+void RenderedGame::Draw(const zk::render::DrawState& state) {
+  zk::render::DrawState s = state;
+  s.time = Engine().Time().time;
+  renderer_->Draw(Scene(), s);
+  SDL_RenderPresent(sdl_);
+}
+
+zk::Color RenderedGame::Pixel(int x, int y) const {
+  SDL_Surface* s = surface_.get();
+  if (x < 0 || y < 0 || x >= s->w || y >= s->h) throw std::out_of_range("pixel outside the surface");
+  uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+  return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)};
+}
+
+zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
+  zk::render::Viewport v = zk::render::FitDesign(surface_->w, surface_->h);
+  return {v.x + design.x * v.scale, v.y + design.y * v.scale};
+}
+
+void RenderedGame::SaveBmp(const std::string& path) const {
+  SDL_SaveBMP(surface_.get(), path.c_str());
+}
+
+}  // namespace zt

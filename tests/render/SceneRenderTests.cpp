@@ -1,0 +1,194 @@
+// The real scene drawn into a software renderer with no video subsystem: real pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Assets/Scene/Look.h"
+#include "Assets/Scripts/MemoryController.h"
+#include "platform/render/Pictures.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+using zk::Color;
+
+int Distance(Color a, Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+double Luma(Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+struct Mean {
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  void Add(Color c) {
+    r += c.r, g += c.g, b += c.b;
+    ++n;
+  }
+  Color Get() const {
+    return {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255};
+  }
+};
+
+// The surface pixels inside a node's box, shrunk by `inset` of its size on each side.
+Mean MeanInside(const zt::RenderedGame& g, const zk::Box& box, float inset) {
+  Mean m;
+  zk::Vec2 a = g.ToPixels({box.Left() + box.size.x * inset, box.Top() + box.size.y * inset});
+  zk::Vec2 b = g.ToPixels({box.Right() - box.size.x * inset, box.Bottom() - box.size.y * inset});
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) m.Add(g.Pixel(x, y));
+  return m;
+}
+
+std::vector<zk::SceneObject*> ShownCards(zk::SceneObject& grid) {
+  std::vector<zk::SceneObject*> cards;
+  for (int i = 0; i < grid.ChildCount(); ++i)
+    if (grid.Child(i)->ActiveSelf()) cards.push_back(grid.Child(i));
+  return cards;
+}
+
+// Any surface size: the canvas is scaled to fit and the bars carry the gradient's ends.
+struct SurfaceCase {
+  int w, h;
+};
+class Backdrop : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(Backdrop, RunsFromIndigoAtTheTopToVioletAtTheBottom) {
+  zt::RenderedGame g(GetParam().w, GetParam().h);
+  g.Frames(1);
+  const int w = GetParam().w, h = GetParam().h;
+  for (int x : {1, w / 2, w - 2}) {
+    EXPECT_LE(Distance(g.Pixel(x, 1), scene::look::kIndigo), 3) << "top at x " << x;
+    EXPECT_LE(Distance(g.Pixel(x, h - 2), scene::look::kViolet), 3) << "bottom at x " << x;
+  }
+  // Halfway down the canvas the gradient is halfway too.
+  Color mid = g.Pixel(1, h / 2);
+  EXPECT_NEAR(mid.r, (scene::look::kIndigo.r + scene::look::kViolet.r) / 2, 4);
+  EXPECT_NEAR(mid.b, (scene::look::kIndigo.b + scene::look::kViolet.b) / 2, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Backdrop,
+                         ::testing::Values(SurfaceCase{1080, 1920}, SurfaceCase{540, 960}, SurfaceCase{1600, 1920},
+                                           SurfaceCase{720, 1800}),
+                         [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+
+TEST(Cards, EachMemoriseCardShowsItsOwnPictureWhereTheGridPutsIt) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  g.Press("StartButton");
+  g.Frames(2);
+  auto cards = ShownCards(g.Object("CardsGrid"));
+  ASSERT_EQ(cards.size(), 2u);
+  std::vector<Color> seen;
+  for (zk::SceneObject* card : cards) {
+    const auto* img = card->Find("CardFront/Image")->GetComponent<zk::Image>();
+    ASSERT_TRUE(img && img->sprite);
+    const zk::assets::RgbaImage* png = zk::render::Decoded(*img->sprite);
+    ASSERT_NE(png, nullptr);
+    // The picture's mean colour over white, as a card shows it.
+    Mean expected;
+    for (size_t i = 0; i + 3 < png->rgba.size(); i += 4) {
+      double a = png->rgba[i + 3] / 255.0;
+      auto over = [&](uint8_t c) { return static_cast<uint8_t>(c * a + 255 * (1 - a)); };
+      expected.Add({over(png->rgba[i]), over(png->rgba[i + 1]), over(png->rgba[i + 2]), 255});
+    }
+    zk::Box box = zk::WorldBox(*card->Find("CardFront/Image"));
+    Color got = MeanInside(g, box, 0.01f).Get();
+    EXPECT_LE(Distance(got, expected.Get()), 14) << img->sprite->name;
+    seen.push_back(got);
+    // Between the picture's box and the card's edge the face is white.
+    zk::Box face = zk::WorldBox(*card);
+    zk::Vec2 rim = g.ToPixels({face.center.x, face.Top() + face.size.y * 0.05f});
+    EXPECT_LE(Distance(g.Pixel(static_cast<int>(rim.x), static_cast<int>(rim.y)), {255, 255, 255, 255}), 2);
+  }
+  EXPECT_GT(Distance(seen[0], seen[1]), 0) << "two different pictures look the same";
+}
+
+TEST(Cards, AWrongCardBlushesRedAndTheRightOneGrows) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  g.Press("StartButton");
+  g.Frames(1);
+  g.Press("NextButton");
+  g.Frames(40);
+  auto& mc = g.Component<MemoryController>();
+  zk::SceneObject* newest = mc.mTargetCards[static_cast<size_t>(mc.levelcards)].Get();
+  zk::SceneObject* wrong = nullptr;
+  for (zk::SceneObject* c : ShownCards(*mc.questsGridObject))
+    if (c != newest) wrong = c;
+  ASSERT_TRUE(newest && wrong);
+  zk::Box box = zk::WorldBox(*wrong);
+  zk::Vec2 corner = g.ToPixels({box.Left() + box.size.x * 0.06f, box.Top() + box.size.y * 0.5f});
+  Color before = g.Pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  wrong->GetComponent<zk::Button>()->Press();
+  g.Frames(30);  // the shake is over by now; the blush stays
+  Color after = g.Pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  EXPECT_GT(before.g, 240);
+  EXPECT_GT(after.r, 200);
+  EXPECT_LT(after.g, 180) << "the wrong card's face is not red";
+}
+
+TEST(Cards, CardsThatFadedAwayAreBackWhenThePlayerGoesBackToThem) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  g.Press("StartButton");
+  g.Frames(2);
+  zk::SceneObject* card = ShownCards(g.Object("CardsGrid")).at(0);
+  zk::Box box = zk::WorldBox(*card);
+  zk::Vec2 rim = g.ToPixels({box.center.x, box.Top() + box.size.y * 0.05f});
+  auto face = [&] { return g.Pixel(static_cast<int>(rim.x), static_cast<int>(rim.y)); };
+  ASSERT_LE(Distance(face(), {255, 255, 255, 255}), 2);
+  g.Press("NextButton");
+  g.Frames(12);  // halfway through the fade
+  EXPECT_GT(Distance(face(), {255, 255, 255, 255}), 20);
+  g.Frames(40);
+  g.Press("BackButton");
+  g.Frames(2);
+  EXPECT_LE(Distance(face(), {255, 255, 255, 255}), 2) << "the memorise cards stayed faded";
+}
+
+TEST(Buttons, AHeldButtonIsDarkerAndTheKeyboardSelectionIsOutlined) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  zk::SceneObject& start = g.Object("StartButton");
+  zk::Box box = zk::WorldBox(start);
+  zk::Vec2 inside = g.ToPixels({box.Left() + box.size.y * 0.6f, box.center.y - box.size.y * 0.3f});
+  auto at = [&](zk::Vec2 p) { return g.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)); };
+  Color idle = at(inside);
+  zk::render::DrawState pressed;
+  pressed.pressed = &start;
+  g.Draw(pressed);
+  Color held = at(inside);
+  EXPECT_LE(Distance(idle, scene::look::kAmber), 3);
+  EXPECT_LT(Luma(held), Luma(idle) - 25);
+
+  zk::SceneObject& guide = g.Object("GuideButton");
+  zk::Box gb = zk::WorldBox(guide);
+  zk::Vec2 ring = g.ToPixels({gb.center.x, gb.Bottom() + 7});  // just below the button
+  g.Draw();
+  Color plain = at(ring);
+  zk::render::DrawState focused;
+  focused.focus = &guide;
+  g.Draw(focused);
+  EXPECT_GT(Distance(at(ring), plain), 60) << "no outline around the selected button";
+}
+
+TEST(Popups, DimTheScreenAndSitOnAWhitePanel) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  zk::Vec2 corner = g.ToPixels({40, 1000});
+  Color open = g.Pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  g.Press("QuitButton");
+  g.Frames(1);
+  Color dimmed = g.Pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  // Black at 55 %: what is left is 45 % of the colour beneath.
+  EXPECT_NEAR(dimmed.b, open.b * 0.45, 4);
+  zk::Box panel = zk::WorldBox(*g.Object("PopupClose").Find("Panel"));
+  zk::Vec2 inPanel = g.ToPixels({panel.Left() + 30, panel.center.y});
+  EXPECT_LE(Distance(g.Pixel(static_cast<int>(inPanel.x), static_cast<int>(inPanel.y)), {255, 255, 255, 255}), 2);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Text: wrapped inside its box, set in whichever Noto face has each character, never markup.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/render/Fonts.h"
+#include "platform/render/TextLayout.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+using zk::render::Face;
+
+zk::render::FontSet& Fonts() {
+  auto& f = *zt::SharedFonts();
+  if (!f.Ready()) throw std::runtime_error("the Noto fonts are not installed");
+  return f;
+}
+
+int OpaquePixels(SDL_Surface* s, bool* coloured = nullptr) {
+  int n = 0;
+  if (coloured) *coloured = false;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+      if ((p >> 24) < 128) continue;
+      ++n;
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (coloured && std::max({r, g, b}) - std::min({r, g, b}) > 60) *coloured = true;
+    }
+  return n;
+}
+
+struct Script {
+  const char* what;
+  const char* text;
+  Face face;  // the face its letters come from
+};
+
+class Fallback : public ::testing::TestWithParam<Script> {};
+
+TEST_P(Fallback, EveryScriptFindsItsFaceAndDrawsPixels) {
+  const Script& s = GetParam();
+  auto runs = Fonts().Split(s.text);
+  ASSERT_FALSE(runs.empty());
+  std::set<Face> faces;
+  for (auto& r : runs) faces.insert(r.face);
+  EXPECT_TRUE(faces.count(s.face)) << s.what << " was not set in its own face";
+  zk::render::TextStyle style;
+  style.pixelSize = 48;
+  style.color = {20, 20, 20, 255};
+  zk::render::TextBlock block = zk::render::LayOutText(Fonts(), s.text, style);
+  ASSERT_TRUE(block.surface) << s.what;
+  bool coloured = false;
+  EXPECT_GT(OpaquePixels(block.surface.get(), &coloured), 150) << s.what;
+  if (s.face == Face::Emoji) {
+    EXPECT_TRUE(coloured) << "emoji came out without colour";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Fallback,
+    ::testing::Values(Script{"Korean", "안녕하세요", Face::CjkKr}, Script{"Japanese", "こんにちは世界", Face::CjkJp},
+                      Script{"Thai", "สวัสดีครับ", Face::Thai}, Script{"Emoji", "\U0001F600\U0001F34E", Face::Emoji},
+                      Script{"Vietnamese", "Tiếng Việt", Face::Sans}, Script{"Russian", "Привет", Face::Sans},
+                      Script{"ThaiWithAQuestionMark", "ชื่อ?", Face::Thai}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST(Fallback, ThaiMarksStayWithTheirLettersAndAsciiLeavesTheThaiFace) {
+  // The Thai face has no "?" or digits: they must come from Noto Sans, the marks must not.
+  auto runs = Fonts().Split("กิ่ง 12?");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].face, Face::Thai);
+  EXPECT_EQ(runs[0].text, "กิ่ง ");
+  EXPECT_EQ(runs[1].face, Face::Sans);
+  EXPECT_EQ(runs[1].text, "12?");
+}
+
+TEST(Fallback, EveryLabelOfTheSceneHasItsCharactersInSomeFace) {
+  zt::RenderedGame g;
+  const Face all[] = {Face::Sans, Face::Thai, Face::CjkJp, Face::CjkKr, Face::CjkSc, Face::CjkTc, Face::Emoji};
+  int checked = 0;
+  for (zk::Component* c : g.Scene().Components()) {
+    auto* text = dynamic_cast<zk::Text*>(c);
+    if (!text) continue;
+    for (size_t i = 0; i < text->text.size();) {
+      uint32_t cp = zk::render::NextCodePoint(text->text, i);
+      if (cp == '\n' || zk::render::IsAttached(cp)) continue;
+      bool found = false;
+      for (Face f : all) found = found || Fonts().Provides(f, cp);
+      EXPECT_TRUE(found) << text->Owner().Name() << " shows U+" << std::hex << cp << " that no font has";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST(Wrap, LinesStayInsideTheWidthBreakAtSpacesAndAtNewlines) {
+  zk::render::TextStyle style;
+  style.pixelSize = 44;
+  style.maxWidth = 420;
+  const std::string text = "It's beyond the scope of developers. If you want to add a level, press the button!\nBye";
+  auto lines = zk::render::WrapText(Fonts(), text, style);
+  ASSERT_GE(lines.size(), 4u);
+  for (const auto& l : lines) {
+    EXPECT_LE(zk::render::MeasureLine(Fonts(), l, style), style.maxWidth) << l;
+    EXPECT_FALSE(l.starts_with(" ") || l.ends_with(" ")) << "'" << l << "'";
+  }
+  EXPECT_EQ(lines.back(), "Bye");  // the newline starts a line of its own
+  // Every word survives, in order.
+  std::string joined;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) joined += (i ? " " : "") + lines[i];
+  EXPECT_EQ(joined, text.substr(0, text.find('\n')));
+}
+
+TEST(Wrap, WordsTooLongAndTextWithoutSpacesAreCutBetweenCharacters) {
+  zk::render::TextStyle style;
+  style.pixelSize = 44;
+  style.maxWidth = 200;
+  for (const char* text : {"Supercalifragilisticexpialidocious", "記憶力がとても良いですね本当に", "ความจำดีมากจริงๆนะครับ"}) {
+    auto lines = zk::render::WrapText(Fonts(), text, style);
+    EXPECT_GE(lines.size(), 2u) << text;
+    std::string joined;
+    for (const auto& l : lines) {
+      EXPECT_LE(zk::render::MeasureLine(Fonts(), l, style), style.maxWidth) << l;
+      joined += l;
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
+TEST(Wrap, TheRenderedLabelKeepsItsInkInsideItsBox) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  g.Press("GuideButton");
+  zk::SceneObject& content = g.Object("txtGuideContent");
+  content.GetComponent<zk::Text>()->text =
+      "A long line of plain words that has to wrap several times to stay inside the guide's own box";
+  g.Frames(1);
+  zk::Box box = zk::WorldBox(content);
+  zk::Box panel = zk::WorldBox(*content.Parent());
+  int inside = 0, outside = 0;
+  for (int y = static_cast<int>(box.Top()); y < static_cast<int>(box.Bottom()); ++y)
+    for (int x = static_cast<int>(panel.Left()) + 2; x < static_cast<int>(panel.Right()) - 2; ++x) {
+      zk::Color c = g.Pixel(x, y);
+      bool ink = c.r < 140 && c.g < 140;  // dark text on the white panel
+      if (!ink) continue;
+      (x >= box.Left() && x < box.Right() ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(outside, 0) << "text ran out of its box";
+}
+
+}  // namespace
