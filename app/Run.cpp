@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Assets/Scene/MainScene.h"
+#include "Assets/Scene/SoundSynth.h"
 #include "app/CommandLine.h"
 #include "platform/backend/headless/Driver.h"
 #include "platform/backend/sdl/Desktop.h"
@@ -41,7 +42,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
 
-  if (!cl.headless) return zk::RunDesktop(launch, {ZORVIK_PACKAGE_ID});
+  if (!cl.headless) return zk::RunDesktop(launch, {ZORVIK_PACKAGE_ID, scene::SynthesizeSounds});
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
   zk::Driver driver(cl.headlessConfig, out, err);

@@ -67,7 +67,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   Vec2 origin{box.center.x - box.size.x / 2, box.center.y - box.size.y / 2};
 
   struct Placed {
-    const assets::RgbaImage* rgba;
+    const RgbaImage* rgba;
     SDL_Rect rect;  // inside the face, pixels
     Color color;
     std::string file;
@@ -77,7 +77,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
                                Hex(face.color) + (face.shadow ? "|s" : "|-");
   std::string key = "flat|" + blankKey;
   for (const Part& p : parts) {
-    const assets::RgbaImage* rgba = Decoded(*p.image->sprite);
+    const RgbaImage* rgba = Decoded(*p.image->sprite);
     if (!rgba) continue;
     Box inner = FitInside(p.box, *rgba);
     int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);

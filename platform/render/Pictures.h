@@ -1,6 +1,6 @@
 #pragma once
 // Picture assets as the renderer sees them: decoded once, fitted into boxes, scaled per size.
-#include "Assets/Pictures/PictureFiles.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/Pixels.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Layout.h"
@@ -8,8 +8,8 @@
 namespace zk::render {
 
 // The decoded pixels (kept in the picture's cache), or null when the file cannot be read.
-const assets::RgbaImage* Decoded(const Picture& picture);
+const RgbaImage* Decoded(const Picture& picture);
 // The largest box of the picture's proportions inside `box`, on the same centre.
-Box FitInside(const Box& box, const assets::RgbaImage& image);
+Box FitInside(const Box& box, const RgbaImage& image);
 
 }  // namespace zk::render

@@ -98,8 +98,6 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   cache_.Sweep(frame_, kKeepFrames);
   if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
-  // Forget cards long gone; those still hidden are noted again on the next frame.
-  if (hiddenAt_.size() > 4096) hiddenAt_.clear();
 }
 
 // The backdrop is the first full-screen picture under the root: it also fills the bars that
@@ -142,27 +140,11 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
   if (backdropTexture_) SDL_RenderCopy(renderer_, backdropTexture_.get(), nullptr, nullptr);
 }
 
-void SceneRenderer::NoteHidden(const SceneObject& node) {
-  if (const auto* anim = node.GetComponent<Animator>()) hiddenAt_[anim] = state_.time;
-  for (int i = 0; i < node.ChildCount(); ++i) NoteHidden(*node.Child(i));
-}
-
-bool SceneRenderer::Animating(const Animator& anim) const {
-  if (anim.State() == "Idle") return false;
-  // An animator starts over when its card is shown again, as the player expects: cards that
-  // faded away on the way to the quest are back at rest when the player goes back to them.
-  auto it = hiddenAt_.find(&anim);
-  return it == hiddenAt_.end() || it->second < anim.StateStartTime();
-}
-
 void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) {
   if (node.IsPendingDestroy()) return;
-  if (!node.ActiveSelf()) {
-    NoteHidden(node);
-    return;
-  }
+  if (!node.ActiveSelf()) return;
   Color tint{255, 255, 255, 255};
-  if (const auto* anim = node.GetComponent<Animator>(); anim && Animating(*anim)) {
+  if (const auto* anim = node.GetComponent<Animator>(); anim && anim->State() != "Idle") {
     Motion m = CardMotion(anim->State(), state_.time - anim->StateStartTime());
     // Scale about the card's centre, then shift; children follow through the transform.
     Vec2 shift{box.center.x * (1 - m.scale) + m.shiftX * box.size.x, box.center.y * (1 - m.scale)};
@@ -274,7 +256,7 @@ void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Colo
 }
 
 void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf, Color tint) {
-  const assets::RgbaImage* rgba = Decoded(*img.sprite);
+  const RgbaImage* rgba = Decoded(*img.sprite);
   if (!rgba) return;
   Box inner = FitInside(box, *rgba);
   float s = viewport_.scale;

@@ -62,8 +62,6 @@ class SceneRenderer {
     float alpha = 1;
   };
   void DrawBackdrop(Scene& scene);
-  void NoteHidden(const SceneObject& node);
-  bool Animating(const Animator& anim) const;
   void DrawNode(const SceneObject& node, const Box& box, Xform xf);
   // A shape carrying only pictures, drawn from one composed texture; false when it is not one.
   bool DrawFlat(const SceneObject& node, const Image& face, const Box& box, const Xform& xf);
@@ -89,7 +87,6 @@ class SceneRenderer {
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
   uint64_t frame_ = 0;
-  std::unordered_map<const Animator*, double> hiddenAt_;
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size  // game time an animator was last seen hidden
 };
 

@@ -5,6 +5,11 @@
 
 namespace zk {
 
+void Animator::OnEnable() {
+  state_ = kDefaultState;
+  stateStart_ = Engine::Current().Time().time;
+}
+
 void Animator::Play(const std::string& stateName) {
   state_ = stateName;
   stateStart_ = Engine::Current().Time().time;

@@ -6,7 +6,8 @@
 namespace zk {
 
 // Animation states played by name ("Idle", "Remove", "Select", "Unselect"); the renderer reads
-// the state and how long it has been playing.
+// the state and how long it has been playing. Shown again after being hidden, an animator starts
+// over from its default state, so a card that left the screen comes back at rest.
 class Animator final : public CloneableComponent<Animator> {
   ZK_COMPONENT(Animator)
  public:
@@ -15,7 +16,9 @@ class Animator final : public CloneableComponent<Animator> {
   double StateStartTime() const { return stateStart_; }
 
  private:
-  std::string state_ = "Idle";
+  void OnEnable() override;
+  static constexpr const char* kDefaultState = "Idle";
+  std::string state_ = kDefaultState;
   double stateStart_ = 0;
 };
 

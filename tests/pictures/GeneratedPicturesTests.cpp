@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "Assets/Pictures/PictureFiles.h"
+#include "platform/render/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
 
 namespace {
 
-using zk::assets::LoadPicturePng;
+using zk::LoadPicturePng;
 using zk::assets::PictureEntries;
-using zk::assets::RgbaImage;
+using zk::RgbaImage;
 
 constexpr int kSide = 128;
 

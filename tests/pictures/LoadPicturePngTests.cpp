@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Assets/Pictures/PictureFiles.h"
+#include "platform/render/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
 
 namespace {
 
-using zk::assets::LoadPicturePng;
+using zk::LoadPicturePng;
 using Bytes = std::vector<uint8_t>;
 
 const std::filesystem::path kDir = ZORVIK_PICTURE_DIR;

@@ -1,10 +1,5 @@
 #include "tests/render/RenderedGame.h"
 
-#include <stdexcept>
-
-#include "Assets/Scene/MainScene.h"
-#include "platform/ui/Button.h"
-
 namespace zt {
 
 std::shared_ptr<zk::render::FontSet> SharedFonts() {
@@ -12,17 +7,8 @@ std::shared_ptr<zk::render::FontSet> SharedFonts() {
   return fonts;
 }
 
-RenderedGame::RenderedGame(int width, int height, unsigned long long seed) {
-  scene::RegisterComponents();
-  settings_.seed = seed;
-  settings_.paths = zk::ResolvePaths(home_.Path());
-  settings_.startOrder = scene::DefaultStartOrder();
-  scene::SceneConfig config{ZORVIK_PICTURE_DIR, "com.zorvik.memory"};
-  settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
-  services_.persistentDataPath = settings_.paths.data.string();
-  services_.cachePath = settings_.paths.cache.string();
-  app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_);
-
+RenderedGame::RenderedGame(int width, int height, unsigned long long seed) : game_(GameOptions{seed, {}, {}}) {
+  game_.Recorder().enabled = false;
   surface_ = zk::render::NewSurface(width, height);
   sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (!sdl_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
@@ -32,7 +18,6 @@ RenderedGame::RenderedGame(int width, int height, unsigned long long seed) {
 
 RenderedGame::~RenderedGame() {
   Engine().renderHook = nullptr;
-  app_.reset();
   renderer_.reset();
   SDL_DestroyRenderer(sdl_);
 }
@@ -43,14 +28,8 @@ zk::SceneObject& RenderedGame::Object(const std::string& name) {
   return *o;
 }
 
-void RenderedGame::Frames(int count) {
-  for (int i = 0; i < count; ++i) Engine().Step(1.0f / 60.0f);
-}
-
 void RenderedGame::Press(const std::string& buttonObject) {
-  auto* b = Object(buttonObject).GetComponent<zk::Button>();
-  if (!b) throw std::runtime_error(buttonObject + " has no button");
-  b->Press();
+  if (!game_.Press(buttonObject)) throw std::runtime_error(buttonObject + " is not shown");
 }
 
 void RenderedGame::Draw(const zk::render::DrawState& state) {
@@ -72,8 +51,6 @@ zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
   return {v.x + design.x * v.scale, v.y + design.y * v.scale};
 }
 
-void RenderedGame::SaveBmp(const std::string& path) const {
-  SDL_SaveBMP(surface_.get(), path.c_str());
-}
+void RenderedGame::SaveBmp(const std::string& path) const { SDL_SaveBMP(surface_.get(), path.c_str()); }
 
 }  // namespace zt

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace zk::assets {
+namespace zk {
 
 // Straight (non-premultiplied) RGBA, rows top to bottom, no padding.
 struct RgbaImage {
@@ -16,4 +16,4 @@ struct RgbaImage {
 // nullopt for anything that is not a readable PNG; never throws.
 std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path);
 
-}  // namespace zk::assets
+}  // namespace zk

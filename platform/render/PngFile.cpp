@@ -1,11 +1,11 @@
-#include "Assets/Pictures/PictureFiles.h"
+#include "platform/render/PngFile.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
-namespace zk::assets {
+namespace zk {
 
 namespace {
 // Pictures are small; anything huge is a damaged header, not a picture.
@@ -46,4 +46,4 @@ std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
   return out;
 }
 
-}  // namespace zk::assets
+}  // namespace zk
