@@ -9,6 +9,7 @@
 #include "platform/backend/headless/Driver.h"
 #include "platform/backend/sdl/Desktop.h"
 #include "platform/core/Registry.h"
+#include "platform/services/Locale.h"
 
 namespace app {
 
@@ -45,6 +46,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   if (!cl.headless) return zk::RunDesktop(launch, {ZORVIK_PACKAGE_ID, scene::SynthesizeSounds});
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
+  if (!cl.deviceLanguageGiven) cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   zk::Driver driver(cl.headlessConfig, out, err);
   if (cl.script == "-") return driver.Run(in);
   std::ifstream file(cl.script);
