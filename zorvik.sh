@@ -36,13 +36,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 build() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
+  cmake --build --preset "$1" -j "$jobs" "${@:2}"
 }
 
 case "${1:-}" in
   play)
     install_missing
-    build release
+    build release --target zorvik
     shift
     exec ./build/release/zorvik "$@"
     ;;
