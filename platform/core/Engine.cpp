@@ -27,8 +27,6 @@ Engine& Engine::Current() {
   return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
-
 void Engine::Load(const SceneBuilder& build, const std::function<void(Scene&)>& configure) {
   scene_->BeginBuild();
   build(*scene_);

@@ -39,7 +39,6 @@ class Engine {
 
   // The launch in progress; components reach the engine through it.
   static Engine& Current();
-  static bool HasCurrent();
 
   using SceneBuilder = std::function<void(Scene&)>;
   // Builds the scene, lets `configure` adjust scene values, wakes every component and starts them.

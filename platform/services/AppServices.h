@@ -9,6 +9,9 @@ struct LocalTime {
   int year, month, day, hour, minute, second;
 };
 
+// The machine's local clock now.
+LocalTime RealLocalTime();
+
 // The operating system as the game sees it. The desktop answers from the real machine; the
 // headless backend answers from the launch options and the script.
 class AppServices {

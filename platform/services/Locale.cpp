@@ -1,6 +1,9 @@
 #include "platform/services/Locale.h"
 
+#include "platform/services/AppServices.h"
+
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace zk {
@@ -29,6 +32,13 @@ std::string LocaleFromEnvironment() {
   for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
     if (const char* v = std::getenv(var); v && *v) return v;
   return "";
+}
+
+LocalTime RealLocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 }  // namespace zk

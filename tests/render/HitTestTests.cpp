@@ -54,11 +54,7 @@ TEST(HitTest, AnOpenPopupCoversTheScreenBelow) {
 
 TEST(HitTest, QuestCardsAreHitWhereTheGridLaysThemOut) {
   zt::RenderedGame g;
-  g.Frames(1);
-  g.Press("StartButton");
-  g.Frames(1);
-  g.Press("NextButton");
-  g.Frames(40);
+  g.ToQuestView();
   zk::SceneObject& grid = g.Object("QuestsGrid");
   int seen = 0;
   for (int i = 0; i < grid.ChildCount(); ++i) {

@@ -53,4 +53,12 @@ zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
 
 void RenderedGame::SaveBmp(const std::string& path) const { SDL_SaveBMP(surface_.get(), path.c_str()); }
 
+void RenderedGame::ToQuestView() {
+  Frames(1);
+  Press("StartButton");
+  Frames(1);
+  Press("NextButton");
+  Frames(40);
+}
+
 }  // namespace zt

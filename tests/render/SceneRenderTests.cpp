@@ -109,11 +109,7 @@ TEST(Cards, EachMemoriseCardShowsItsOwnPictureWhereTheGridPutsIt) {
 
 TEST(Cards, AWrongCardBlushesRedAndTheRightOneGrows) {
   zt::RenderedGame g;
-  g.Frames(1);
-  g.Press("StartButton");
-  g.Frames(1);
-  g.Press("NextButton");
-  g.Frames(40);
+  g.ToQuestView();
   auto& mc = g.Component<MemoryController>();
   zk::SceneObject* newest = mc.mTargetCards[static_cast<size_t>(mc.levelcards)].Get();
   zk::SceneObject* wrong = nullptr;

@@ -1,7 +1,6 @@
 #include "platform/backend/headless/Driver.h"
 
 #include <cmath>
-#include <ctime>
 #include <ostream>
 
 #include "platform/backend/headless/Script.h"
@@ -27,13 +26,6 @@ void Expect(bool ok, const std::string& why) {
   if (!ok) throw ScriptError(why);
 }
 
-long long CurrentLocalSeconds() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return SecondsFromLocalTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
-}
-
 std::string PrefJson(const PrefValue& v) {
   if (auto* i = std::get_if<int32_t>(&v)) return json::Number(static_cast<int>(*i));
   if (auto* f = std::get_if<float>(&v)) return json::Number(*f);
@@ -49,7 +41,7 @@ Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
   services_.android = config_.android;
   services_.sdk = config_.sdk;
   services_.granted.insert(config_.grants.begin(), config_.grants.end());
-  services_.clockStart = config_.clock ? SecondsFromLocalTime(*config_.clock) : CurrentLocalSeconds();
+  services_.clockStart = SecondsFromLocalTime(config_.clock ? *config_.clock : RealLocalTime());
   services_.cachePath = config_.launch.paths.cache.string();
   services_.persistentDataPath = config_.android
                                      ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"

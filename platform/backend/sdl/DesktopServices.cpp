@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 #include "platform/services/Locale.h"
@@ -33,12 +32,7 @@ Reachability DesktopServices::NetworkReachability() {
   return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
 
-LocalTime DesktopServices::Now() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
+LocalTime DesktopServices::Now() { return RealLocalTime(); }
 
 void DesktopServices::OpenUrl(const std::string& url) {
   // The link is one argument of xdg-open, never a shell command line.
