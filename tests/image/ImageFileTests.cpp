@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/image/DurableFile.h"
+#include "platform/image/Encoders.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "tests/image/Decode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Smooth ramps with a hard edge: what a screen of panels and text looks like to a codec.
+zk::RgbImage Pattern(int w, int h) {
+  zk::RgbImage img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.Row(y) + x * 3;
+      p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+      p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+      p[2] = x < w / 2 ? 40 : 220;
+    }
+  return img;
+}
+
+double MeanError(const zk::RgbImage& a, const zk::RgbImage& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+  return sum / static_cast<double>(a.rgb.size());
+}
+
+TEST(Encoders, PngKeepsEveryPixel) {
+  for (auto [w, h] : {std::pair{1, 1}, {3, 5}, {1080, 1540}}) {
+    zk::RgbImage img = Pattern(w, h);
+    zk::EncodedImage png = zk::EncodePng(img);
+    ASSERT_TRUE(png.Ok()) << png.error;
+    auto back = zt::DecodePng(png.bytes);
+    ASSERT_TRUE(back) << w << "x" << h;
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->height, h);
+    EXPECT_EQ(back->rgb, img.rgb) << w << "x" << h;
+  }
+}
+
+TEST(Encoders, JpegDecodesToTheSameSizeAndNearlyTheSamePixels) {
+  for (auto [w, h, quality, worst] : {std::tuple{1080, 1540, 75, 4.0}, {720, 1026, 75, 4.0}, {17, 9, 100, 6.0}}) {
+    zk::RgbImage img = Pattern(w, h);
+    zk::EncodedImage jpeg = zk::EncodeJpeg(img, quality);
+    ASSERT_TRUE(jpeg.Ok()) << jpeg.error;
+    auto back = zt::DecodeJpeg(jpeg.bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->height, h);
+    EXPECT_LT(MeanError(img, *back), worst) << w << "x" << h << " q" << quality;
+  }
+}
+
+TEST(Encoders, QualityChangesTheFile) {
+  zk::RgbImage img = Pattern(200, 200);
+  auto low = zk::EncodeJpeg(img, 10), high = zk::EncodeJpeg(img, 95);
+  ASSERT_TRUE(low.Ok() && high.Ok());
+  EXPECT_LT(low.bytes.size(), high.bytes.size());
+  EXPECT_GT(MeanError(img, *zt::DecodeJpeg(low.bytes)), MeanError(img, *zt::DecodeJpeg(high.bytes)));
+}
+
+TEST(Encoders, RefuseWhatCannotBeEncoded) {
+  zk::RgbImage empty;
+  zk::RgbImage torn(4, 4);
+  torn.rgb.resize(10);
+  for (const zk::RgbImage* img : {&empty, &torn}) {
+    EXPECT_FALSE(zk::EncodePng(*img).Ok());
+    EXPECT_FALSE(zk::EncodeJpeg(*img, 75).Ok());
+  }
+  for (int q : {0, 101}) EXPECT_FALSE(zk::EncodeJpeg(Pattern(8, 8), q).Ok()) << q;
+}
+
+class Folder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("zorvik_durable_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  fs::path dir_;
+};
+
+TEST_F(Folder, WritesAndReplacesWholeFiles) {
+  std::string problem;
+  ASSERT_TRUE(zk::WriteFileDurably(dir_ / "a.jpg", "first", problem)) << problem;
+  ASSERT_TRUE(zk::WriteFileDurably(dir_ / "a.jpg", "second, longer", problem)) << problem;
+  EXPECT_EQ(Read(dir_ / "a.jpg"), "second, longer");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// Fails one step the way the disk would.
+struct FailingSteps : zk::SaveSteps {
+  enum Step { kWrite, kFlush, kRename, kSync } failing;
+  explicit FailingSteps(Step s) : failing(s) {}
+  bool WriteAll(int fd, std::string_view bytes) override {
+    if (failing != kWrite) return SaveSteps::WriteAll(fd, bytes);
+    // Half of it lands, then the disk is full.
+    SaveSteps::WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+    errno = ENOSPC;
+    return false;
+  }
+  bool Flush(int fd) override { return failing == kFlush ? (errno = EIO, false) : SaveSteps::Flush(fd); }
+  bool Rename(const std::string& a, const std::string& b) override {
+    return failing == kRename ? (errno = EACCES, false) : SaveSteps::Rename(a, b);
+  }
+  bool SyncFolder(const std::string& f) override { return failing == kSync ? (errno = EIO, false) : SaveSteps::SyncFolder(f); }
+};
+
+TEST_F(Folder, AFailedStepLeavesTheOldFileAndNoTemporary) {
+  for (auto [step, why] : {std::pair{FailingSteps::kWrite, "No space left on device"}, {FailingSteps::kFlush, "Input/output error"},
+                           {FailingSteps::kRename, "Permission denied"}}) {
+    std::string problem;
+    ASSERT_TRUE(zk::WriteFileDurably(dir_ / "a.jpg", "old picture", problem));
+    FailingSteps steps(step);
+    EXPECT_FALSE(zk::WriteFileDurably(dir_ / "a.jpg", "new picture that does not fit", problem, &steps));
+    EXPECT_NE(problem.find(why), std::string::npos) << problem;
+    EXPECT_EQ(Read(dir_ / "a.jpg"), "old picture");
+    EXPECT_EQ(Entries(), 1u) << "a temporary file was left behind after step " << step;
+  }
+}
+
+TEST_F(Folder, AFolderThatWontSyncIsReportedThoughTheFileIsWhole) {
+  FailingSteps steps(FailingSteps::kSync);
+  std::string problem;
+  EXPECT_FALSE(zk::WriteFileDurably(dir_ / "b.jpg", "picture", problem, &steps));
+  EXPECT_EQ(Read(dir_ / "b.jpg"), "picture");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(Folder, AMissingFolderOrAFileInTheWayFails) {
+  std::string problem;
+  EXPECT_FALSE(zk::WriteFileDurably(dir_ / "missing" / "a.jpg", "x", problem));
+  EXPECT_NE(problem.find("No such file"), std::string::npos) << problem;
+  ASSERT_TRUE(zk::WriteFileDurably(dir_ / "plain", "x", problem));
+  EXPECT_FALSE(zk::WriteFileDurably(dir_ / "plain" / "a.jpg", "x", problem));
+  EXPECT_NE(problem.find("Not a directory"), std::string::npos) << problem;
+}
+
+}  // namespace
