@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Picture.h"
+#include "platform/image/Picture.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GridLayout.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
 

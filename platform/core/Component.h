@@ -2,7 +2,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/core/Object.h"
+#include "platform/base/Object.h"
 
 namespace zk {
 

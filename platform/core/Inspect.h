@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Json.h"
-#include "platform/core/Object.h"
+#include "platform/base/Object.h"
 #include "platform/core/SceneObject.h"
 
 namespace zk {

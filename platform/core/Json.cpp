@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Utf8.h"
 
 namespace zk::json {

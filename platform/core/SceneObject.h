@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Geometry.h"
-#include "platform/core/Object.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/Object.h"
 
 namespace zk {
 

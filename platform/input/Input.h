@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 // How a card moves in each animator state, as a function of the time the state has played.
 #include <string_view>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 
 namespace zk::render {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace zk::render {
 

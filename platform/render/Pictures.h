@@ -1,8 +1,8 @@
 #pragma once
 // Picture assets as the renderer sees them: decoded once, fitted into boxes, scaled per size.
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/Pixels.h"
-#include "platform/render/Picture.h"
+#include "platform/image/Picture.h"
 #include "platform/ui/Layout.h"
 
 namespace zk::render {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/TextureCache.h"

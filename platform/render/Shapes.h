@@ -2,7 +2,7 @@
 // Flat shapes drawn once into surfaces at their exact pixel size: smooth edges, no scaling blur.
 #include <optional>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 #include "platform/render/Pixels.h"
 
 namespace zk::render {

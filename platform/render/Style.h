@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 
 namespace zk::render {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Object.h"
+#include "platform/base/Object.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace zk {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 #include "platform/core/Inspect.h"
 
 namespace zk {

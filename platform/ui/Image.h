@@ -2,9 +2,9 @@
 #include <optional>
 
 #include "platform/core/Component.h"
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 #include "platform/core/Inspect.h"
-#include "platform/render/Picture.h"
+#include "platform/image/Picture.h"
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 // tested against the same ones, so what the player sees is what the player can hit.
 #include <functional>
 
-#include "platform/core/Geometry.h"
+#include "platform/base/Geometry.h"
 
 namespace zk {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
 
 namespace {

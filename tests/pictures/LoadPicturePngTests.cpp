@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
 
 namespace {

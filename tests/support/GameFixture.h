@@ -14,7 +14,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace zt {
 

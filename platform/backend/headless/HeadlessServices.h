@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/AppServices.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
 #include "platform/backend/sdl/SdlAudio.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace zk {

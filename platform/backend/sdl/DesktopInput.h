@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Object.h"
+#include "platform/base/Object.h"
 #include "platform/input/Input.h"
 
 namespace zk {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/backend/Host.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/AppServices.h"
 
 namespace zk {
