@@ -89,6 +89,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (hc.deviceLanguage.empty()) throw zk::LaunchError("--device-language wants a language name");
     } else if (arg == "--network") {
       std::string v = value();
+      cl.networkGiven = true;
       if (v == "none") hc.network = zk::Reachability::NotReachable;
       else if (v == "lan") hc.network = zk::Reachability::ViaLocalAreaNetwork;
       else if (v == "mobile") hc.network = zk::Reachability::ViaCarrierDataNetwork;
@@ -130,9 +131,10 @@ Without --headless the game opens a window.
   --device-language NAME
                         the device language by its English name (Korean, Japanese, ...)
   --network none|lan|mobile
-                        what network reachability reports (headless)
+                        what network reachability reports (default: the
+                        machine's interfaces in the window, lan headless)
   --platform desktop|android
-                        simulate the phone (headless)
+                        simulate the phone: its permission dialog asks
   --sdk N               the Android API level with --platform android (default 30)
   --clock YYYY-MM-DDTHH:MM:SS
                         the local clock at start (headless)

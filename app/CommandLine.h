@@ -16,6 +16,7 @@ struct CommandLine {
   std::string home;
   zk::HeadlessConfig headlessConfig;  // launch settings are filled in by main
   bool deviceLanguageGiven = false;
+  bool networkGiven = false;
   std::vector<std::string> sets;
 };
 

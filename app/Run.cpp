@@ -43,7 +43,16 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
 
-  if (!cl.headless) return zk::RunDesktop(launch, {ZORVIK_PACKAGE_ID, scene::SynthesizeSounds});
+  if (!cl.headless) {
+    const zk::HeadlessConfig& hc = cl.headlessConfig;
+    zk::DesktopOptions options{ZORVIK_PACKAGE_ID, scene::SynthesizeSounds};
+    if (cl.deviceLanguageGiven) options.deviceLanguage = hc.deviceLanguage;
+    if (cl.networkGiven) options.network = hc.network;
+    options.android = hc.android;
+    options.sdk = hc.sdk;
+    options.grants = hc.grants;
+    return zk::RunDesktop(launch, options);
+  }
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
   if (!cl.deviceLanguageGiven) cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());

@@ -12,6 +12,7 @@
 #include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/Application.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Animator.h"
@@ -119,6 +120,7 @@ std::filesystem::path FindPictureDir(const std::filesystem::path& executable) {
 
 void BuildMainScene(Scene& scene, const SceneConfig& config) {
   scene.CreateObject("EventSystem").AddComponent<EventSystem>();
+  scene.CreateObject("Main Camera").AddComponent<Camera>();
   scene.CreateObject("Application").AddComponent<Application>();
   auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
   gm.packageId = config.packageId;

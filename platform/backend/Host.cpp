@@ -53,11 +53,12 @@ SceneValue ParseSceneValue(const std::string& text) {
   return v;
 }
 
-AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio)
+AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
+                         PermissionBridge* permissions)
     : settings_(settings) {
   prefs_ = std::make_unique<PreferenceStore>(settings.paths.config / "preferences.txt",
                                              [](const std::string& line) { Debug::LogError(line); });
-  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get()}, settings.seed, settings.screen);
+  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions}, settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
 }

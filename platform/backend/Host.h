@@ -15,6 +15,7 @@ namespace zk {
 
 class AppServices;
 class AudioOutput;
+class PermissionBridge;
 class PreferenceStore;
 
 struct HostPaths {
@@ -53,7 +54,9 @@ struct LaunchSettings {
 // One run of the app, from launch to its quit step.
 class AppInstance {
  public:
-  AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio);
+  // With no permission bridge everything is granted.
+  AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
+              PermissionBridge* permissions = nullptr);
   ~AppInstance();
 
   Engine& GetEngine() { return *engine_; }

@@ -2,6 +2,7 @@
 // The engine as components use it: short static calls on the launch in progress.
 #include <string>
 
+#include "platform/android/PermissionBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
@@ -48,6 +49,17 @@ struct App {
   static std::string CachePath() { return Engine::Current().App().CachePath(); }
   static LocalTime Now() { return Engine::Current().App().Now(); }
   static bool IsAndroid() { return Engine::Current().App().IsAndroid(); }
+};
+
+struct Permission {
+  static bool HasUserAuthorizedPermission(const std::string& name) {
+    return Engine::Current().Permissions().HasUserAuthorizedPermission(name);
+  }
+  static void RequestUserPermissions(const std::vector<std::string>& names, PermissionBridge::Handler granted,
+                                     PermissionBridge::Handler denied) {
+    Engine::Current().Permissions().RequestUserPermissions(names, std::move(granted), std::move(denied));
+  }
+  static int ApiLevel() { return Engine::Current().Permissions().ApiLevel(); }
 };
 
 }  // namespace zk

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/android/PermissionBridge.h"
+
 namespace zk {
 namespace {
 Engine* gCurrent = nullptr;
@@ -51,6 +53,11 @@ void Engine::Step(float dt, InputFrame input) {
   scheduler_.RunEndOfFrame();
   scene_->FlushDestroyed();
   input_.EndFrame();
+}
+
+PermissionBridge& Engine::Permissions() {
+  static GrantedPermissions desktop;
+  return services_.permissions ? *services_.permissions : desktop;
 }
 
 void Engine::Quit() { scene_->QuitAll(); }

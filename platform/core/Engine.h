@@ -21,6 +21,7 @@ namespace zk {
 
 class AppServices;
 class AudioOutput;
+class PermissionBridge;
 class PreferenceStore;
 struct Picture;
 
@@ -28,6 +29,7 @@ struct EngineServices {
   AppServices* app = nullptr;
   AudioOutput* audio = nullptr;
   PreferenceStore* prefs = nullptr;
+  PermissionBridge* permissions = nullptr;  // unset: everything is granted, as on a desktop
 };
 
 class Engine {
@@ -62,6 +64,7 @@ class Engine {
   AppServices& App() { return *services_.app; }
   AudioOutput& Audio() { return *services_.audio; }
   PreferenceStore& Prefs() { return *services_.prefs; }
+  PermissionBridge& Permissions();
   Vec2 ScreenSize() const { return screenSize_; }
 
   std::function<void()> renderHook;

@@ -33,6 +33,7 @@ class RenderedGame {
   void Draw(const zk::render::DrawState& state = {});  // the current frame again, at the current time
   zk::Color Pixel(int x, int y) const;
   zk::render::SceneRenderer& Renderer() { return *renderer_; }
+  SDL_Renderer* Sdl() { return sdl_; }
   // Design units to pixels of the surface.
   zk::Vec2 ToPixels(zk::Vec2 design) const;
   void SaveBmp(const std::string& path) const;  // for looking at a failure

@@ -35,12 +35,11 @@ std::string PrefJson(const PrefValue& v) {
 }  // namespace
 
 Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
-    : config_(std::move(config)), out_(out), err_(err), output_(out) {
+    : config_(std::move(config)), out_(out), err_(err), output_(out), permissions_(config_.sdk) {
   services_.deviceLanguage = config_.deviceLanguage;
   services_.network = config_.network;
   services_.android = config_.android;
-  services_.sdk = config_.sdk;
-  services_.granted.insert(config_.grants.begin(), config_.grants.end());
+  for (const std::string& g : config_.grants) permissions_.SetGranted(g, true);
   services_.clockStart = SecondsFromLocalTime(config_.clock ? *config_.clock : RealLocalTime());
   services_.cachePath = config_.launch.paths.cache.string();
   services_.persistentDataPath = config_.android
@@ -60,12 +59,13 @@ Engine& Driver::Eng() { return app_->GetEngine(); }
 void Driver::Launch() {
   appQuit_ = false;
   nextInput_ = {};
-  app_ = std::make_unique<AppInstance>(config_.launch, services_, audio_);
+  app_ = std::make_unique<AppInstance>(config_.launch, services_, audio_, config_.android ? &permissions_ : nullptr);
 }
 
 void Driver::Shutdown() {
   if (app_) app_->Quit();
   app_.reset();
+  permissions_.DropRequests();
 }
 
 int Driver::Run(std::istream& script) {
@@ -143,7 +143,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
   } else if (cmd == "answer") {
     arity(1, 1);
     Expect(w[1] == "grant" || w[1] == "deny", "answer grant or answer deny");
-    throw ScriptError("no permission request is showing");
+    Expect(permissions_.Answer(w[1] == "grant"), "no permission request is showing");
   } else if (cmd == "ads") {
     throw ScriptError("no ad network is connected in this build");
   } else if (cmd == "dump") {
@@ -280,10 +280,7 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
     services_.network = ParseNetwork(w[2]);
   } else if (w[1] == "permission") {
     Expect(w.size() == 4 && (w[3] == "granted" || w[3] == "denied"), "set permission NAME granted|denied");
-    if (w[3] == "granted")
-      services_.granted.insert(w[2]);
-    else
-      services_.granted.erase(w[2]);
+    permissions_.SetGranted(w[2], w[3] == "granted");
   } else if (w[1] == "field") {
     Expect(w.size() == 4, "set field COMPONENT.FIELD[.PROPERTY] VALUE");
     const std::string& path = w[2];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/android/PermissionBridge.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
@@ -52,6 +53,7 @@ class Driver {
   TaggedOutput output_;
   HeadlessServices services_;
   NullAudioOutput audio_;
+  PendingPermissions permissions_;  // the phone's; a desktop grants everything
   std::unique_ptr<AppInstance> app_;
   InputFrame nextInput_;
   bool appQuit_ = false;  // the game quit by itself; lines wait for a restart

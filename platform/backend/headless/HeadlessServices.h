@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <string>
 
 #include "platform/base/Log.h"
@@ -26,8 +25,6 @@ class HeadlessServices final : public AppServices {
   std::string persistentDataPath;
   std::string cachePath;
   bool android = false;
-  int sdk = 30;
-  std::set<std::string> granted;
   long long clockStart = 0;     // the local clock at launch, as seconds of a naive calendar
   double scriptSeconds = 0;      // script time since the driver started
 };

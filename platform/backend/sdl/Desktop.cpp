@@ -9,6 +9,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
+#include "platform/backend/sdl/OverlayPermissions.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/base/Log.h"
 #include "platform/render/SceneRenderer.h"
@@ -87,11 +88,17 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   }
 
   DesktopServices services(settings.paths, options.packageId);
+  services.deviceLanguage = options.deviceLanguage;
+  services.network = options.network;
+  services.android = options.android;
   try {
-    AppInstance app(settings, services, *audio);
-    Engine& engine = app.GetEngine();
     render::SceneRenderer renderer(sdl.renderer);
     renderer.Fonts().SetLanguage(services.DeviceLanguage());
+    SystemOverlay overlay(sdl.renderer, renderer.Fonts());
+    OverlayPermissions phone(overlay, "Zorvik", options.sdk);
+    for (const std::string& g : options.grants) phone.SetGranted(g, true);
+    AppInstance app(settings, services, *audio, options.android ? &phone : nullptr);
+    Engine& engine = app.GetEngine();
 
     auto toPixels = [&](Vec2 p) {
       int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -110,6 +117,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       return Vec2{d.x * screen.x / kDesignSize.x, d.y * screen.y / kDesignSize.y};
     };
     DesktopInput input(engine, toDesign, toScreen);
+    input.SetOverlay(&overlay);
     engine.renderHook = [&] {
       render::DrawState state;
       state.time = engine.Time().time;
@@ -117,6 +125,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       state.focus = input.Focus();
       state.caretOn = SDL_GetTicks() / 530 % 2 == 0;
       renderer.Draw(engine.GetScene(), state);
+      overlay.Draw(renderer.LastViewport(), SDL_GetTicks() / 1000.0);
     };
 
     Uint64 last = SDL_GetPerformanceCounter();

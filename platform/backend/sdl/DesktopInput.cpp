@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/DesktopInput.h"
 
+#include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
@@ -24,7 +25,39 @@ DesktopInput::~DesktopInput() {
 
 SceneObject& DesktopInput::Root() const { return engine_.GetScene().Root(); }
 
+bool DesktopInput::OverlayTakes(const SDL_Event& e) {
+  if (!overlay_) return false;
+  auto at = [&](int x, int y) { return toDesign_({static_cast<float>(x), static_cast<float>(y)}); };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || !overlay_->PointerDown(at(e.button.x, e.button.y))) return false;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || !overlay_->PointerUp(at(e.button.x, e.button.y))) return false;
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK) return overlay_->Modal();
+      if (e.key.repeat) return overlay_->Modal();
+      return overlay_->BackKey();
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+      return overlay_->Modal();
+    default:
+      return false;
+  }
+  // The game lets go of whatever it held when the overlay took over.
+  fingers_.clear();
+  mouseHeld_ = false;
+  pressed_ = nullptr;
+  overPressed_ = false;
+  return true;
+}
+
 void DesktopInput::Handle(const SDL_Event& e) {
+  if (OverlayTakes(e)) return;
   switch (e.type) {
     case SDL_QUIT:
       close_ = true;

@@ -14,6 +14,7 @@
 namespace zk {
 
 class Button;
+class SystemOverlay;
 class TextInput;
 
 class DesktopInput {
@@ -23,6 +24,8 @@ class DesktopInput {
   DesktopInput(Engine& engine, Mapping toDesign, Mapping toScreen);
   ~DesktopInput();
 
+  // The system layer above the game gets the pointer and the Back key first.
+  void SetOverlay(SystemOverlay* overlay) { overlay_ = overlay; }
   void Handle(const SDL_Event& e);
   // This frame's touches and keys; what was pressed is consumed.
   InputFrame TakeFrame();
@@ -55,8 +58,11 @@ class DesktopInput {
     Vec2 moved;     // since the last frame
   };
 
+  bool OverlayTakes(const SDL_Event& e);
+
   Engine& engine_;
   Mapping toDesign_, toScreen_;
+  SystemOverlay* overlay_ = nullptr;
   Ref<SceneObject> pressed_;
   bool overPressed_ = false;
   Ref<TextInput> typing_;

@@ -17,9 +17,12 @@ namespace zk {
 DesktopServices::DesktopServices(HostPaths paths, std::string packageId)
     : paths_(std::move(paths)), packageId_(std::move(packageId)) {}
 
-std::string DesktopServices::DeviceLanguage() { return LanguageNameFromLocale(LocaleFromEnvironment()); }
+std::string DesktopServices::DeviceLanguage() {
+  return deviceLanguage ? *deviceLanguage : LanguageNameFromLocale(LocaleFromEnvironment());
+}
 
 Reachability DesktopServices::NetworkReachability() {
+  if (network) return *network;
   // A network exists when any interface other than loopback is up with an address.
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return Reachability::NotReachable;

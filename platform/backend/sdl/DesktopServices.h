@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/backend/Host.h"
@@ -20,7 +21,11 @@ class DesktopServices final : public AppServices {
   std::string CachePath() override { return paths_.cache.string(); }
   LocalTime Now() override;
   void OpenUrl(const std::string& url) override;
-  bool IsAndroid() override { return false; }
+  bool IsAndroid() override { return android; }
+
+  std::optional<std::string> deviceLanguage;  // the machine's locale when unset
+  std::optional<Reachability> network;        // the machine's interfaces when unset
+  bool android = false;
 
  private:
   HostPaths paths_;

@@ -1,0 +1,274 @@
+#include "platform/backend/sdl/SystemOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Shapes.h"
+#include "platform/ui/Layout.h"
+
+namespace zk {
+namespace {
+
+constexpr Color kScrim{0, 0, 0, 150};
+constexpr Color kCard{250, 250, 252, 255};
+constexpr Color kTitleInk{28, 28, 32, 255};
+constexpr Color kBodyInk{80, 80, 90, 255};
+constexpr Color kAccent{26, 115, 232, 255};
+constexpr Color kAccentPale{225, 236, 252, 255};
+constexpr Color kToast{50, 50, 56, 235};
+constexpr uint64_t kKeepFrames = 120;
+
+constexpr float kDialogWidth = 880;
+constexpr float kPad = 56;
+constexpr float kButtonHeight = 120;
+
+bool Inside(Vec2 p, Vec2 center, Vec2 size) {
+  return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
+}
+
+class DialogLayer final : public OverlayLayer {
+ public:
+  explicit DialogLayer(Dialog d) : dialog_(std::move(d)) {}
+
+  void Draw(OverlayPainter& p, double) override {
+    float inner = kDialogWidth - 2 * kPad;
+    float titleH = dialog_.title.empty() ? 0 : p.TextHeight(dialog_.title, inner, 52, true);
+    float bodyH = dialog_.body.empty() ? 0 : p.TextHeight(dialog_.body, inner, 42);
+    float height = kPad + titleH + (titleH > 0 && bodyH > 0 ? 32 : 0) + bodyH + 56 + kButtonHeight + kPad;
+    Vec2 center = kDesignSize * 0.5f;
+    float top = center.y - height / 2;
+    p.Fill(center, kDesignSize, kScrim);
+    p.Fill(center, {kDialogWidth, height}, kCard, 36);
+    float y = top + kPad;
+    if (titleH > 0) y += p.Text(dialog_.title, center.x, y, inner, 52, kTitleInk, true) + (bodyH > 0 ? 32 : 0);
+    if (bodyH > 0) y += p.Text(dialog_.body, center.x, y, inner, 42, kBodyInk);
+    y += 56;
+    Layout(center.x, y);
+    for (size_t i = 0; i < dialog_.buttons.size(); ++i) {
+      bool main = i + 1 == dialog_.buttons.size();
+      const Slot& s = slots_[i];
+      p.Fill(s.center, s.size, main ? kAccent : kAccentPale, kButtonHeight / 2);
+      p.Text(dialog_.buttons[i].label, s.center.x, s.center.y - 28, s.size.x - 24, 44, main ? kCard : kAccent, true);
+    }
+  }
+
+  bool Press(Vec2 down, Vec2 up) override {
+    for (size_t i = 0; i < slots_.size() && i < dialog_.buttons.size(); ++i)
+      if (Inside(down, slots_[i].center, slots_[i].size) && Inside(up, slots_[i].center, slots_[i].size)) {
+        Choose(i);
+        return true;
+      }
+    return true;  // beside the buttons: a system dialog is not dismissed by a stray touch
+  }
+
+  bool Back() override {
+    if (dialog_.backButton >= 0 && static_cast<size_t>(dialog_.backButton) < dialog_.buttons.size())
+      Choose(static_cast<size_t>(dialog_.backButton));
+    return true;
+  }
+
+  const std::string& Title() const { return dialog_.title; }
+  std::vector<Vec2> Centers() const {
+    std::vector<Vec2> out;
+    for (const Slot& s : slots_) out.push_back(s.center);
+    return out;
+  }
+
+ private:
+  struct Slot {
+    Vec2 center, size;
+  };
+
+  void Layout(float centerX, float top) {
+    slots_.clear();
+    size_t n = dialog_.buttons.size();
+    if (n == 0) return;
+    float gap = 32, inner = kDialogWidth - 2 * kPad;
+    float w = (inner - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i)
+      slots_.push_back({{centerX - inner / 2 + w / 2 + static_cast<float>(i) * (w + gap), top + kButtonHeight / 2},
+                        {w, kButtonHeight}});
+  }
+
+  void Choose(size_t i) {
+    if (done) return;
+    done = true;  // the answer is given once, even if the handler shows another dialog
+    if (dialog_.buttons[i].onPress) dialog_.buttons[i].onPress();
+  }
+
+  Dialog dialog_;
+  std::vector<Slot> slots_;
+};
+
+class NoticeLayer final : public OverlayLayer {
+ public:
+  NoticeLayer(std::string text, double seconds) : text_(std::move(text)), seconds_(seconds) {}
+  void Draw(OverlayPainter& p, double now) override {
+    if (shownAt_ < 0) shownAt_ = now;
+    float h = p.TextHeight(text_, 760, 40) + 60;
+    Vec2 center{kDesignSize.x / 2, kDesignSize.y - 260};
+    p.Fill(center, {840, h}, kToast, h / 2 > 60 ? 60 : h / 2);
+    p.Text(text_, center.x, center.y - h / 2 + 30, 760, 40, kCard);
+  }
+  bool Press(Vec2, Vec2) override { return false; }
+  bool Back() override { return false; }
+  bool Modal() const override { return false; }
+  bool Done(double now) const override { return shownAt_ >= 0 && now - shownAt_ >= seconds_; }
+
+ private:
+  std::string text_;
+  double seconds_;
+  double shownAt_ = -1;
+};
+
+}  // namespace
+
+OverlayPainter::OverlayPainter(SDL_Renderer* renderer, render::FontSet& fonts, render::TextureCache& cache,
+                               const render::Viewport& viewport, uint64_t frame)
+    : renderer_(renderer), fonts_(fonts), cache_(cache), viewport_(viewport), frame_(frame) {}
+
+void OverlayPainter::Fill(Vec2 center, Vec2 size, Color color, float radius) {
+  float s = viewport_.scale;
+  int w = static_cast<int>(std::lround(size.x * s)), h = static_cast<int>(std::lround(size.y * s));
+  if (w <= 0 || h <= 0) return;
+  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + center.x * s - w / 2.0f)),
+               static_cast<int>(std::lround(viewport_.y + center.y * s - h / 2.0f)), w, h};
+  if (radius <= 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &dst);
+    return;
+  }
+  std::string key = "fill:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius * s);
+  render::CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    render::ShapeStyle style;
+    style.width = w;
+    style.height = h;
+    style.radius = radius * s;
+    render::SurfacePtr surface = render::DrawShape(style);
+    t = &cache_.Put(key, {render::Upload(renderer_, surface.get()), w, h, {}, 0}, frame_);
+  }
+  if (!t->texture) return;
+  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
+}
+
+render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color, bool bold) const {
+  render::TextStyle style;
+  style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * viewport_.scale)));
+  style.color = color;
+  style.bold = bold;
+  style.maxWidth = std::max(1, static_cast<int>(width * viewport_.scale));
+  return style;
+}
+
+float OverlayPainter::TextHeight(std::string_view text, float width, float fontSize, bool bold) {
+  render::TextStyle style = Style(width, fontSize, {0, 0, 0, 255}, bold);
+  size_t lines = render::WrapText(fonts_, text, style).size();
+  return static_cast<float>(lines) * fontSize * 1.3f;
+}
+
+float OverlayPainter::Text(std::string_view text, float centerX, float top, float width, float fontSize, Color color,
+                           bool bold) {
+  render::TextStyle style = Style(width, fontSize, {255, 255, 255, 255}, bold);
+  std::string key = "text:" + std::to_string(style.pixelSize) + ":" + std::to_string(style.maxWidth) +
+                    (bold ? ":b:" : ":r:") + std::string(text);
+  render::CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    render::TextBlock block = render::LayOutText(fonts_, text, style);
+    t = &cache_.Put(key, {block.surface ? render::Upload(renderer_, block.surface.get()) : nullptr, block.width,
+                          block.height, block.lines, 0},
+                    frame_);
+  }
+  float height = TextHeight(text, width, fontSize, bold);
+  if (!t->texture) return height;
+  float s = viewport_.scale;
+  float blockTop = top + (height - static_cast<float>(t->height) / s) / 2;
+  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + centerX * s - t->width / 2.0f)),
+               static_cast<int>(std::lround(viewport_.y + blockTop * s)), t->width, t->height};
+  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
+  return height;
+}
+
+SystemOverlay::SystemOverlay(SDL_Renderer* renderer, render::FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
+SystemOverlay::~SystemOverlay() = default;
+
+void SystemOverlay::ShowDialog(Dialog dialog) { Push(std::make_unique<DialogLayer>(std::move(dialog))); }
+
+void SystemOverlay::ShowNotice(std::string text, double seconds) {
+  Push(std::make_unique<NoticeLayer>(std::move(text), seconds));
+}
+
+void SystemOverlay::Push(std::unique_ptr<OverlayLayer> layer) { layers_.push_back(std::move(layer)); }
+
+void SystemOverlay::Prune(double now) {
+  std::erase_if(layers_, [now](const std::unique_ptr<OverlayLayer>& l) { return l->Done(now); });
+}
+
+bool SystemOverlay::Modal() const {
+  return std::any_of(layers_.begin(), layers_.end(),
+                     [this](const std::unique_ptr<OverlayLayer>& l) { return l->Modal() && !l->Done(now_); });
+}
+
+bool SystemOverlay::PointerDown(Vec2 design) {
+  downTaken_ = Modal();
+  downAt_ = design;
+  return downTaken_;
+}
+
+bool SystemOverlay::PointerUp(Vec2 design) {
+  if (!downTaken_) return false;
+  downTaken_ = false;
+  // The top layer that is live answers; a handler may push a new one, so walk by index.
+  for (size_t i = layers_.size(); i-- > 0;) {
+    OverlayLayer& l = *layers_[i];
+    if (l.Done(now_)) continue;
+    if (l.Press(downAt_, design) || l.Modal()) break;
+  }
+  return true;
+}
+
+bool SystemOverlay::BackKey() {
+  for (size_t i = layers_.size(); i-- > 0;) {
+    OverlayLayer& l = *layers_[i];
+    if (!l.Done(now_) && l.Back()) return true;
+  }
+  return false;
+}
+
+void SystemOverlay::Draw(const render::Viewport& viewport, double now) {
+  now_ = now;
+  Prune(now);
+  ++frame_;
+  OverlayPainter painter(renderer_, fonts_, cache_, viewport, frame_);
+  // Modal layers cover what lies under them; only the top modal one and notices above it show.
+  size_t first = 0;
+  for (size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i]->Modal()) first = i;
+  for (size_t i = first; i < layers_.size(); ++i) layers_[i]->Draw(painter, now);
+  cache_.Sweep(frame_, kKeepFrames);
+}
+
+namespace {
+const DialogLayer* TopDialog(const std::vector<std::unique_ptr<OverlayLayer>>& layers) {
+  for (size_t i = layers.size(); i-- > 0;)
+    if (auto* d = dynamic_cast<const DialogLayer*>(layers[i].get()); d && !d->done) return d;
+  return nullptr;
+}
+}  // namespace
+
+std::string SystemOverlay::TopDialogTitle() const {
+  const DialogLayer* d = TopDialog(layers_);
+  return d ? d->Title() : "";
+}
+
+std::vector<Vec2> SystemOverlay::TopDialogButtons() const {
+  const DialogLayer* d = TopDialog(layers_);
+  return d ? d->Centers() : std::vector<Vec2>{};
+}
+
+}  // namespace zk

@@ -1,0 +1,100 @@
+#pragma once
+// What the phone's system would draw above the app, drawn by the window itself: dialogs, short
+// notices, and any other layer a platform service needs (a share sheet, a test ad). It sits above
+// the scene and takes the pointer and the keys first: while a modal layer shows, the game sees
+// none of them. Everything is placed in design units over the scene's canvas.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/TextureCache.h"
+
+namespace zk {
+
+// Drawing for layers: flat rounded boxes and wrapped text, in design units.
+class OverlayPainter {
+ public:
+  OverlayPainter(SDL_Renderer* renderer, render::FontSet& fonts, render::TextureCache& cache,
+                 const render::Viewport& viewport, uint64_t frame);
+  void Fill(Vec2 center, Vec2 size, Color color, float radius = 0);
+  // Text wrapped to `width`, its top at `top`; returns the height it took.
+  float Text(std::string_view text, float centerX, float top, float width, float fontSize, Color color,
+             bool bold = false);
+  float TextHeight(std::string_view text, float width, float fontSize, bool bold = false);
+
+ private:
+  render::TextStyle Style(float width, float fontSize, Color color, bool bold) const;
+  SDL_Renderer* renderer_;
+  render::FontSet& fonts_;
+  render::TextureCache& cache_;
+  render::Viewport viewport_;
+  uint64_t frame_;
+};
+
+class OverlayLayer {
+ public:
+  virtual ~OverlayLayer() = default;
+  virtual void Draw(OverlayPainter& painter, double now) = 0;
+  // A press that went down at `down` and up at `up`; true when the layer took it.
+  virtual bool Press(Vec2 down, Vec2 up) = 0;
+  // The Back key; true when the layer took it.
+  virtual bool Back() { return Modal(); }
+  // A modal layer takes every press, on it or beside it.
+  virtual bool Modal() const { return true; }
+  // A layer that is done goes away before the next frame is drawn.
+  virtual bool Done(double /*now*/) const { return done; }
+  bool done = false;
+};
+
+struct DialogButton {
+  std::string label;
+  std::function<void()> onPress;
+};
+
+struct Dialog {
+  std::string title;
+  std::string body;
+  std::vector<DialogButton> buttons;  // laid out left to right, the last one the main one
+  int backButton = -1;                // the button the Back key presses; -1: Back does nothing
+};
+
+class SystemOverlay {
+ public:
+  SystemOverlay(SDL_Renderer* renderer, render::FontSet& fonts);
+  ~SystemOverlay();
+
+  void ShowDialog(Dialog dialog);
+  // A line near the bottom for a few seconds, over the game, taking no input.
+  void ShowNotice(std::string text, double seconds = 2.5);
+  void Push(std::unique_ptr<OverlayLayer> layer);
+
+  bool Modal() const;
+  // Pointer in design units. True when the overlay takes the event and the game must not see it.
+  bool PointerDown(Vec2 design);
+  bool PointerUp(Vec2 design);
+  bool BackKey();
+  void Draw(const render::Viewport& viewport, double now);
+
+  // The dialog on top: its title (empty when none) and where its buttons were last drawn.
+  std::string TopDialogTitle() const;
+  std::vector<Vec2> TopDialogButtons() const;
+
+ private:
+  void Prune(double now);
+  SDL_Renderer* renderer_;
+  render::FontSet& fonts_;
+  render::TextureCache cache_;
+  std::vector<std::unique_ptr<OverlayLayer>> layers_;  // bottom first
+  bool downTaken_ = false;
+  Vec2 downAt_;
+  double now_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace zk

@@ -1,0 +1,51 @@
+#pragma once
+// An orthographic camera over the UI canvas. Its size is half the visible height in world
+// units; at `canvasHalfHeight` the whole canvas shows, smaller sizes show less of it, larger
+// ones more (the rest is background).
+#include <cmath>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Inspect.h"
+
+namespace zk {
+
+class Camera final : public Component {
+  ZK_COMPONENT(Camera)
+ public:
+  static constexpr float kCanvasHalfHeight = 5.0f;
+
+  float orthographicSize = kCanvasHalfHeight;
+  float canvasHalfHeight = kCanvasHalfHeight;
+
+  // How many times larger than the canvas's own scale things appear: 1 at the whole canvas.
+  // A size that is not above zero shows the canvas as it is.
+  float Magnification() const {
+    return orthographicSize > 0 && canvasHalfHeight > 0 ? canvasHalfHeight / orthographicSize : 1.0f;
+  }
+};
+
+template <>
+struct Inspector<Ref<Camera>> {
+  static void Dump(const Ref<Camera>& c, const std::string& key, StateDump& d) {
+    d.Put(key + ".orthographicSize", c ? json::Number(c->orthographicSize) : json::Null());
+  }
+  static SetResult SetProperty(Ref<Camera>& c, std::string_view prop, std::string_view text) {
+    if (!c) return "the reference is unset";
+    if (prop == "orthographicSize") {
+      float v = 0;
+      if (!ParseFloat(text, v) || !std::isfinite(v)) return "not a number: " + std::string(text);
+      c->orthographicSize = v;
+      return {};
+    }
+    if (prop == "active" || prop == "enabled") {
+      bool on = false;
+      if (!ParseBool(text, on)) return "not true or false: " + std::string(text);
+      c->SetEnabled(on);
+      return {};
+    }
+    return "no property " + std::string(prop);
+  }
+};
+
+}  // namespace zk

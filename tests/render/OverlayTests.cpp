@@ -1,0 +1,146 @@
+// The window's system layer: drawn above the game, it takes the pointer and the Back key first.
+#include <gtest/gtest.h>
+
+#include "platform/backend/sdl/DesktopInput.h"
+#include "platform/backend/sdl/OverlayPermissions.h"
+#include "platform/backend/sdl/SystemOverlay.h"
+#include "platform/ui/Layout.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+constexpr const char* kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
+constexpr zk::Vec2 kMiddle{540, 960};
+
+// A window the size of the canvas: window coordinates are design units.
+struct Window {
+  zt::RenderedGame game;
+  zk::SystemOverlay overlay{game.Sdl(), *zt::SharedFonts()};
+  zk::DesktopInput input{game.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; }};
+  Window() {
+    input.SetOverlay(&overlay);
+    game.Engine().renderHook = [this] {
+      game.Draw();
+      overlay.Draw(game.Renderer().LastViewport(), now);
+    };
+    game.Frames(1);
+  }
+  ~Window() { game.Engine().renderHook = nullptr; }
+
+  void Event(Uint32 type, zk::Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(p.x);
+    e.button.y = static_cast<int>(p.y);
+    input.Handle(e);
+  }
+  void Click(zk::Vec2 p) {
+    Event(SDL_MOUSEBUTTONDOWN, p);
+    Event(SDL_MOUSEBUTTONUP, p);
+    game.Frames(1);
+  }
+  void Escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    input.Handle(e);
+    game.Engine().Step(1.0f / 60, input.TakeFrame());
+  }
+  zk::Vec2 Center(const std::string& name) { return zk::WorldBox(game.Object(name)).center; }
+  bool Shown(const std::string& name) { return game.Object(name).ActiveInHierarchy(); }
+  zk::Color At(zk::Vec2 design) {
+    zk::Vec2 px = game.ToPixels(design);
+    return game.Pixel(static_cast<int>(px.x), static_cast<int>(px.y));
+  }
+  double now = 0;
+};
+
+zk::Dialog TwoButtons(std::vector<std::string>& log) {
+  zk::Dialog d;
+  d.title = "Allow Zorvik to do something?";
+  d.body = "A second line that explains it.";
+  d.buttons.push_back({"Deny", [&log] { log.push_back("Deny"); }});
+  d.buttons.push_back({"Allow", [&log] { log.push_back("Allow"); }});
+  d.backButton = 0;
+  return d;
+}
+
+TEST(SystemOverlay, ADialogCoversTheGameAndTakesEveryPressUntilAButtonAnswersIt) {
+  Window w;
+  std::vector<std::string> log;
+  zk::Vec2 guide = w.Center("GuideButton");
+  zk::Color before = w.At(kMiddle);
+  w.overlay.ShowDialog(TwoButtons(log));
+  w.game.Frames(1);
+  EXPECT_NE(w.At(kMiddle), before) << "the dialog was not drawn over the game";
+  ASSERT_EQ(w.overlay.TopDialogButtons().size(), 2u);
+
+  w.Click(guide);  // beside the dialog's buttons
+  EXPECT_FALSE(w.Shown("GuideUI")) << "a press under the dialog reached the game";
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(w.overlay.TopDialogTitle(), "Allow Zorvik to do something?");
+
+  // Down on one button and up on the other is no press of either.
+  std::vector<zk::Vec2> buttons = w.overlay.TopDialogButtons();
+  w.Event(SDL_MOUSEBUTTONDOWN, buttons[0]);
+  w.Event(SDL_MOUSEBUTTONUP, buttons[1]);
+  EXPECT_TRUE(log.empty());
+
+  w.Click(buttons[1]);
+  EXPECT_EQ(log, std::vector<std::string>{"Allow"});
+  EXPECT_EQ(w.overlay.TopDialogTitle(), "");
+  EXPECT_EQ(w.At(kMiddle), before) << "the dialog stayed on screen";
+  w.Click(guide);
+  EXPECT_TRUE(w.Shown("GuideUI")) << "the game takes presses again";
+}
+
+TEST(SystemOverlay, BackAnswersTheDialogWithItsBackButtonAndNeverReachesTheGame) {
+  Window w;
+  std::vector<std::string> log;
+  w.overlay.ShowDialog(TwoButtons(log));
+  w.game.Frames(1);
+  w.Escape();
+  EXPECT_EQ(log, std::vector<std::string>{"Deny"});
+  EXPECT_FALSE(w.game.Game().QuitRequested()) << "Back on the main screen quits; the dialog had it";
+  w.Escape();
+  EXPECT_TRUE(w.game.Game().QuitRequested()) << "with the dialog gone Back is the game's again";
+}
+
+TEST(SystemOverlay, ANoticeShowsForItsTimeAndTakesNoInput) {
+  Window w;
+  w.overlay.ShowNotice("Saved", 2);
+  w.game.Frames(1);
+  EXPECT_FALSE(w.overlay.Modal());
+  w.Click(w.Center("GuideButton"));
+  EXPECT_TRUE(w.Shown("GuideUI"));
+  zk::Vec2 toast{540, 1920 - 260};
+  zk::Color shown = w.At(toast);
+  w.now = 2.5;
+  w.game.Frames(1);
+  EXPECT_NE(w.At(toast), shown) << "the notice outlived its time";
+}
+
+TEST(SystemOverlay, ThePhonesPermissionDialogAsksAndItsAnswerReachesTheHandlers) {
+  struct Case {
+    size_t button;
+    const char* handler;
+    bool grantedAfter;
+  } cases[] = {{0, "denied", false}, {1, "granted", true}};
+  for (const Case& c : cases) {
+    Window w;
+    zk::OverlayPermissions phone(w.overlay, "Zorvik", 30);
+    std::vector<std::string> log;
+    phone.RequestUserPermissions(
+        {kWrite}, [&](const std::string& p) { log.push_back("granted " + p); },
+        [&](const std::string& p) { log.push_back("denied " + p); });
+    w.game.Frames(1);
+    EXPECT_EQ(w.overlay.TopDialogTitle(), "Allow Zorvik to access photos, media and files on your device?");
+    w.Click(w.overlay.TopDialogButtons().at(c.button));
+    EXPECT_EQ(log, std::vector<std::string>{std::string(c.handler) + " " + kWrite});
+    EXPECT_EQ(phone.HasUserAuthorizedPermission(kWrite), c.grantedAfter);
+    EXPECT_FALSE(phone.Showing());
+  }
+}
+
+}  // namespace
