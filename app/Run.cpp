@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "platform/backend/headless/Driver.h"
 #include "platform/backend/sdl/Desktop.h"
+#include "platform/base/Escape.h"
 #include "platform/core/Registry.h"
 #include "platform/services/Locale.h"
 
@@ -23,7 +24,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
     for (const std::string& name : cl.headlessConfig.launch.startOrder)
       if (!zk::Registry::Get().Find(name)) throw zk::LaunchError("--start-order: no component " + name);
   } catch (const zk::LaunchError& e) {
-    err << "zorvik: " << e.what() << "\n";
+    err << "zorvik: " << zk::ReasonLine(e.Reason()) << "\n";
     return 2;
   }
   if (cl.help) {
@@ -60,7 +61,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   if (cl.script == "-") return driver.Run(in);
   std::ifstream file(cl.script);
   if (!file) {
-    err << "zorvik: cannot read script " << cl.script << "\n";
+    err << "zorvik: cannot read script " << zk::ReasonLine(cl.script) << "\n";
     return 2;
   }
   return driver.Run(file);

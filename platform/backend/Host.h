@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/base/Escape.h"
 
 namespace zk {
 
@@ -30,8 +31,8 @@ struct HostPaths {
 HostPaths ResolvePaths(const std::filesystem::path& home);
 
 // A launch option or scene value that cannot be used; the program stops with exit code 2.
-struct LaunchError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct LaunchError : InputError {
+  using InputError::InputError;
 };
 
 struct SceneValue {

@@ -23,6 +23,10 @@ void TracePlatform(std::string_view line) {
   if (LogSink* s = gSink.load()) s->Platform(line);
 }
 
+void TracePlatformPair(std::string_view first, std::string_view second) {
+  if (LogSink* s = gSink.load()) s->PlatformPair(first, second);
+}
+
 std::string FormatFloat(float value) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, value);

@@ -13,6 +13,10 @@ class LogSink {
   virtual void Error(std::string_view line) = 0;
   // One call into the platform, in the fixed form the headless driver prints after "P ".
   virtual void Platform(std::string_view line) = 0;
+  // A platform call of two texts with the one raw tab between them ("share SUBJECT\tLINK").
+  virtual void PlatformPair(std::string_view first, std::string_view second) {
+    Platform(std::string(first) + '\t' + std::string(second));
+  }
 };
 
 // The process-wide sink; the host installs it before the scene loads.
@@ -26,6 +30,7 @@ struct Debug {
 
 // Records a call into the platform ("music stop", "anim 3 Select", ...).
 void TracePlatform(std::string_view line);
+void TracePlatformPair(std::string_view first, std::string_view second);
 
 // Shortest text that reads back as the same float: 0.6f prints as "0.6", 285.0f as "285".
 std::string FormatFloat(float value);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/backend/headless/Script.h"
+#include "platform/base/Escape.h"
 #include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -74,7 +75,7 @@ int Driver::Run(std::istream& script) {
     Launch();
   } catch (const LaunchError& e) {
     std::fflush(out_);
-    err_ << "zorvik: " << e.what() << "\n";
+    err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
     return 2;
   }
   std::string line;
@@ -95,7 +96,7 @@ int Driver::Run(std::istream& script) {
       HandleQuitRequest();
     } catch (const ScriptError& e) {
       std::fflush(out_);
-      err_ << "error: line " << lineNo << ": " << e.what() << "\n";
+      err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
       return 2;
     }
   }
@@ -320,7 +321,7 @@ void Driver::Dump(const std::string& prefix) {
   EventSystem* es = scene.FindComponent<EventSystem>(true);
   SceneObject* selected = es ? es->Selected() : nullptr;
   d.Put("ui.selected", selected ? json::Quote(selected->Name()) : json::Null());
-  output_.Write('J', d.ToJson(prefix));
+  output_.WriteJson(d.ToJson(prefix));
 }
 
 }  // namespace zk

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/Escape.h"
+
 namespace zk {
 namespace {
 
@@ -43,12 +45,21 @@ LocalTime HeadlessServices::Now() {
   return LocalTimeFromSeconds(clockStart + static_cast<long long>(std::floor(scriptSeconds + 1e-9)));
 }
 
-void TaggedOutput::Write(char tag, std::string_view line) {
+void TaggedOutput::WriteLine(char tag, std::string_view text) {
   std::lock_guard lock(mutex_);
   std::fputc(tag, out_);
   std::fputc(' ', out_);
-  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fwrite(text.data(), 1, text.size(), out_);
   std::fputc('\n', out_);
+  std::fflush(out_);
 }
+
+void TaggedOutput::Write(char tag, std::string_view text) { WriteLine(tag, EscapeControls(text)); }
+
+void TaggedOutput::PlatformPair(std::string_view first, std::string_view second) {
+  WriteLine('P', EscapeControls(first) + '\t' + EscapeControls(second));
+}
+
+void TaggedOutput::WriteJson(std::string_view json) { WriteLine('J', json); }
 
 }  // namespace zk

@@ -33,16 +33,22 @@ class HeadlessServices final : public AppServices {
 long long SecondsFromLocalTime(const LocalTime& t);
 LocalTime LocalTimeFromSeconds(long long seconds);
 
-// Every log line and platform call, tagged, in the order they happen, from any thread.
+// Every log line and platform call, tagged, in the order they happen, from any thread. Each line
+// stays one line (control characters in its text are escaped) and is flushed at once, so a run
+// that hangs or is killed still shows what it did.
 class TaggedOutput final : public LogSink {
  public:
   explicit TaggedOutput(std::FILE* out) : out_(out) {}
   void Debug(std::string_view line) override { Write('D', line); }
   void Error(std::string_view line) override { Write('E', line); }
   void Platform(std::string_view line) override { Write('P', line); }
-  void Write(char tag, std::string_view line);
+  void PlatformPair(std::string_view first, std::string_view second) override;
+  void Write(char tag, std::string_view text);
+  // A J line: the JSON writer escapes every control character itself.
+  void WriteJson(std::string_view json);
 
  private:
+  void WriteLine(char tag, std::string_view text);
   std::mutex mutex_;
   std::FILE* out_;
 };

@@ -1,14 +1,15 @@
 #pragma once
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Escape.h"
+
 namespace zk {
 
 // A script line that cannot be carried out; the driver stops with exit code 2.
-struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct ScriptError : InputError {
+  using InputError::InputError;
 };
 
 // Splits a script line on spaces; a word in double quotes may hold spaces and the escapes

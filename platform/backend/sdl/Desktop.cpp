@@ -143,7 +143,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     engine.renderHook = nullptr;
     // Leaving the scope runs the game's quit step.
   } catch (const LaunchError& e) {
-    std::fprintf(stderr, "zorvik: %s\n", e.what());
+    std::fprintf(stderr, "zorvik: %s\n", ReasonLine(e.Reason()).c_str());
     return 2;
   }
   return 0;
