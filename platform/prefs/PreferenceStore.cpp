@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,6 +28,29 @@ const T* Find(const std::map<std::string, PrefValue>& values, const std::string&
   const auto it = values.find(key);
   return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
+
+// An advisory lock held for the length of a save, so two copies of the game on one home take turns.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -86,9 +110,13 @@ bool PreferenceStore::Save() {
     }
   }
 
+  const SaveLock lock(filePath.string() + ".lock");
   std::string temp = filePath.string() + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) return FailSave("cannot create temp file", errno);
+  // Locked while it is written, so that a sweep by a copy that could not take the store lock
+  // leaves it alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
 
   auto abandon = [&](const char* what, int stepErr) {
     ::unlink(temp.c_str());
@@ -113,7 +141,7 @@ bool PreferenceStore::Save() {
   if (!saveSteps->SyncFolder(folder.string())) {
     return FailSave("folder sync failed, the new file may not survive a power cut", errno);
   }
-  RemoveStaleTemps();
+  if (lock.Held()) RemoveStaleTemps();
   return true;
 }
 
@@ -124,10 +152,12 @@ void PreferenceStore::RemoveStaleTemps() const {
   std::filesystem::directory_iterator it(FolderOf(filePath), ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    // A temp file whose lock is taken belongs to a save in progress.
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+    ::close(fd);
   }
 }
 

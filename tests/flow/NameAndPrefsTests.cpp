@@ -134,7 +134,7 @@ TEST(PreferenceFile, AnUntrustworthyFileIsKeptAsideAndTheGameStartsWithDefaults)
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"preferences.txt", "preferences.txt.damaged-1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"preferences.txt", "preferences.txt.damaged-1", "preferences.txt.lock"}));
 
     // The next save writes a sound file that the next launch reads.
     EXPECT_EQ(Key(dumps[1], "pref.user_name"), "Kim");

@@ -170,7 +170,7 @@ TEST(PrefsCrash, KilledSavesLeaveOldOrNewNeverBroken) {
               kTrials, sawOld, sawNew, saveMicros, maxDelay);
 
   ASSERT_TRUE(older.Save());
-  EXPECT_EQ(test::FolderNames(tmp.Path()), std::vector<std::string>{"prefs.txt"});
+  EXPECT_EQ(test::FolderNames(tmp.Path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.lock"}));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_P(SaveFailureTest, ReportsOnceAndKeepsTheOldFile) {
     EXPECT_EQ(tag, "old");
     EXPECT_EQ(test::ReadBytes(file), oldBytes);
   }
-  EXPECT_EQ(test::FolderNames(tmp.Path()), std::vector<std::string>{"prefs.txt"});
+  EXPECT_EQ(test::FolderNames(tmp.Path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.lock"}));
 
   // The values stay in memory, so a later save on a healthy disk gets them out.
   steps.armed = false;
@@ -130,7 +130,7 @@ TEST(PrefsSave, CreatesPrivateFoldersAndFile) {
   }
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(test::FolderNames(file.parent_path()), std::vector<std::string>{"prefs.txt"});
+  EXPECT_EQ(test::FolderNames(file.parent_path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.lock"}));
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -154,7 +154,7 @@ TEST(PrefsSave, LeftoverTempFilesAreIgnoredByLoadAndSweptBySave) {
   EXPECT_EQ(store.GetInt("x", 0), 1);
   store.SetInt("x", 2);
   ASSERT_TRUE(store.Save());
-  const std::vector<std::string> want = {"other.txt.tmp-a1B2c3", "prefs.txt",
+  const std::vector<std::string> want = {"other.txt.tmp-a1B2c3", "prefs.txt", "prefs.txt.lock",
                                          "prefs.txt.tmp-notes.txt"};
   EXPECT_EQ(test::FolderNames(tmp.Path()), want);
 }
