@@ -4,7 +4,9 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Inspect.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/EventSystem.h"
 
 namespace zk {
 namespace {
@@ -16,7 +18,28 @@ std::filesystem::path EnvPath(const char* name, const std::filesystem::path& fal
   return fallback;
 }
 
+std::string PrefJson(const PrefValue& v) {
+  if (auto* i = std::get_if<int32_t>(&v)) return json::Number(static_cast<int>(*i));
+  if (auto* f = std::get_if<float>(&v)) return json::Number(*f);
+  return json::Quote(std::get<std::string>(v));
+}
+
 }  // namespace
+
+std::string DumpState(AppInstance& app, const std::string& prefix) {
+  StateDump d;
+  Engine& engine = app.GetEngine();
+  Scene& scene = engine.GetScene();
+  for (auto& info : Registry::Get().Classes())
+    if (Component* c = scene.FindComponent(info->name)) info->DumpInstance(*c, d);
+  for (auto& [key, value] : app.Prefs().Entries()) d.Put("pref." + key, PrefJson(value));
+  d.Put("time.timeScale", json::Number(engine.Time().timeScale));
+  d.Put("time.gameTime", json::Number(static_cast<float>(engine.Time().time)));
+  EventSystem* es = scene.FindComponent<EventSystem>(true);
+  SceneObject* selected = es ? es->Selected() : nullptr;
+  d.Put("ui.selected", selected ? json::Quote(selected->Name()) : json::Null());
+  return d.ToJson(prefix);
+}
 
 HostPaths ResolvePaths(const std::filesystem::path& home) {
   HostPaths p;
@@ -58,6 +81,7 @@ AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, 
     : settings_(settings) {
   prefs_ = std::make_unique<PreferenceStore>(settings.paths.config / "preferences.txt",
                                              [](const std::string& line) { Debug::LogError(line); });
+  if (settings.prefsOpened) settings.prefsOpened(*prefs_);
   engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions}, settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });

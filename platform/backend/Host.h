@@ -3,6 +3,7 @@
 // build the engine and the scene with the launch's scene values.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,9 @@ struct LaunchSettings {
   std::vector<SceneValue> sceneValues;
   std::vector<std::string> startOrder;
   Engine::SceneBuilder buildScene;
+  // Called once the preference store is open, before the scene loads: a replay puts the
+  // recorded values in place, a recording notes them.
+  std::function<void(PreferenceStore&)> prefsOpened;
 };
 
 // One run of the app, from launch to its quit step.
@@ -73,5 +77,8 @@ class AppInstance {
   std::unique_ptr<Engine> engine_;
   bool quit_ = false;
 };
+
+// The state a driver's `dump` prints: one JSON object, the keys that start with `prefix`.
+std::string DumpState(AppInstance& app, const std::string& prefix = "");
 
 }  // namespace zk

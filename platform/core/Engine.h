@@ -66,6 +66,8 @@ class Engine {
   PreferenceStore& Prefs() { return *services_.prefs; }
   PermissionBridge& Permissions();
   Vec2 ScreenSize() const { return screenSize_; }
+  // The window was resized: touches arrive in the new size's pixels.
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
 
   std::function<void()> renderHook;
 

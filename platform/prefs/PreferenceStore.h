@@ -41,6 +41,8 @@ class PreferenceStore {
   void SetFloat(const std::string& key, float v);
   void SetString(const std::string& key, std::string v);
   bool HasKey(const std::string& key) const;
+  // Forgets every value (the file keeps them until the next save).
+  void Clear() { values.clear(); }
 
   // Returns only once the file is on disk for good; false (plus one error line) otherwise.
   bool Save();

@@ -1,6 +1,9 @@
 // The desktop's events as the game sees them: presses, typing, the keyboard's selection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/ui/Button.h"
@@ -91,25 +94,115 @@ TEST(DesktopInput, TypingGoesIntoTheNameFieldOnceItIsClicked) {
   EXPECT_TRUE(d.input.TakeFrame().escapeDown);
 }
 
-TEST(DesktopInput, TabWalksTheReachableButtonsAndEnterPressesTheSelectedOne) {
-  Desk d;
-  auto reachable = d.input.Reachable();
+std::vector<std::string> Names(const std::vector<zk::SceneObject*>& nodes) {
   std::vector<std::string> names;
-  for (auto* b : reachable) names.push_back(b->Owner().Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"StartButton", "GuideButton", "MusicButton", "FxButton", "QuitButton"}));
+  for (auto* n : nodes) names.push_back(n->Name());
+  return names;
+}
+
+TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTheFocusedOne) {
+  Desk d;
+  auto& field = d.game.Component<zk::TextInput>();
+  EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"InputField", "StartButton", "GuideButton",
+                                                                   "MusicButton", "FxButton", "QuitButton"}));
   d.Key(SDLK_TAB);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("InputField"));
+  EXPECT_TRUE(field.focused) << "the focused input takes the keys";
+  d.Type("Jo");
+  d.Key(SDLK_TAB);
+  EXPECT_FALSE(field.focused);
+  d.Type("x");
+  EXPECT_EQ(field.GetText(), "Jo");
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("GuideButton"));
   d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("StartButton"));
   d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton"));
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton")) << "Shift+Tab wraps from the first to the last";
   d.Key(SDLK_RETURN);
   EXPECT_TRUE(d.Shown("PopupClose"));
-  // Under the popup only its own buttons can be reached.
-  names.clear();
-  for (auto* b : d.input.Reachable()) names.push_back(b->Owner().Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"CloseOK", "CloseCancel"}));
+  // Under the popup only its own buttons can be reached, and the focus moves onto them.
+  EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"CloseOK", "CloseCancel"}));
+  d.input.TakeFrame();
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("CloseOK"));
+}
+
+TEST(DesktopInput, EnterInTheNameInputPressesStart) {
+  Desk d;
+  d.Click(d.Center("InputField"));
+  d.Type("Ann");
+  d.Key(SDLK_RETURN);
+  EXPECT_TRUE(d.Shown("GameUI"));
+  EXPECT_EQ(d.game.Component<GameManager>().name, "Ann");
+}
+
+struct ArrowCase {
+  const char* from;
+  SDL_Keycode key;
+  const char* to;
+};
+class Arrows : public ::testing::TestWithParam<ArrowCase> {};
+TEST_P(Arrows, MoveTheFocusToTheNeighbourOnScreen) {
+  Desk d;
+  d.Key(SDLK_TAB);
+  while (d.input.Focus() != &d.game.Object(GetParam().from)) d.Key(SDLK_TAB);
+  d.Key(GetParam().key);
+  ASSERT_NE(d.input.Focus(), nullptr);
+  EXPECT_EQ(d.input.Focus()->Name(), GetParam().to);
+}
+INSTANTIATE_TEST_SUITE_P(
+    MainScreen, Arrows,
+    ::testing::Values(ArrowCase{"StartButton", SDLK_DOWN, "GuideButton"}, ArrowCase{"GuideButton", SDLK_UP, "StartButton"},
+                      ArrowCase{"InputField", SDLK_DOWN, "StartButton"}, ArrowCase{"StartButton", SDLK_UP, "InputField"},
+                      ArrowCase{"MusicButton", SDLK_RIGHT, "FxButton"}, ArrowCase{"FxButton", SDLK_LEFT, "MusicButton"},
+                      ArrowCase{"GuideButton", SDLK_DOWN, "MusicButton"},
+                      ArrowCase{"StartButton", SDLK_LEFT, "StartButton"},  // nothing there: it stays
+                      ArrowCase{"QuitButton", SDLK_DOWN, "InputField"}));
+
+TEST(DesktopInput, ArrowsWalkTheQuestGridByRowsAndColumns) {
+  Desk d;
+  d.game.ToQuestView();
+  for (int i = 0; i < 4; ++i) {  // a board of seven cards: rows of three
+    ASSERT_TRUE(d.game.Game().Select(d.game.Game().Newest()));
+    d.game.Frames(61);
+  }
+  auto center = [&](const zk::SceneObject* n) { return zk::WorldBox(*n).center; };
+  const zk::SceneObject* topLeft = nullptr;
+  for (zk::SceneObject* c : d.game.Game().QuestCards())
+    if (!topLeft || center(c).y < center(topLeft).y - 1 ||
+        (std::fabs(center(c).y - center(topLeft).y) < 1 && center(c).x < center(topLeft).x))
+      topLeft = c;
+  ASSERT_NE(topLeft, nullptr);
+  d.Key(SDLK_TAB);
+  for (int i = 0; i < 20 && d.input.Focus() != topLeft; ++i) d.Key(SDLK_TAB);
+  ASSERT_EQ(d.input.Focus(), topLeft) << "Tab reaches every card";
+  d.Key(SDLK_RIGHT);
+  const zk::SceneObject* right = d.input.Focus();
+  ASSERT_NE(right, topLeft);
+  EXPECT_GT(center(right).x, center(topLeft).x);
+  EXPECT_FLOAT_EQ(center(right).y, center(topLeft).y) << "Right stays in the row";
+  d.Key(SDLK_DOWN);
+  const zk::SceneObject* below = d.input.Focus();
+  ASSERT_NE(below, right);
+  EXPECT_FLOAT_EQ(center(below).x, center(right).x) << "Down stays in the column";
+  EXPECT_GT(center(below).y, center(right).y);
+  d.Key(SDLK_RETURN);  // Enter touches the focused card
+  EXPECT_TRUE(d.game.Component<MemoryController>().isPaused);
+  zk::EventSystem* es = d.game.Scene().FindComponent<zk::EventSystem>(true);
+  EXPECT_EQ(es->Selected(), below);
+}
+
+TEST(DesktopInput, TheFocusComesBackToTheButtonThatOpenedAScreenWhenItCloses) {
+  Desk d;
+  while (d.input.Focus() != &d.game.Object("GuideButton")) d.Key(SDLK_TAB);
+  d.Key(SDLK_RETURN);
+  ASSERT_TRUE(d.Shown("GuideUI"));
+  d.input.TakeFrame();
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("GuideClose")) << "the guide's only button takes the focus";
+  d.Key(SDLK_RETURN);
+  ASSERT_TRUE(d.Shown("MainUI"));
+  d.input.TakeFrame();
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("GuideButton"));
 }
 
 TEST(DesktopInput, WhatTheGameSelectsByItselfIsNotShownNorPressedByEnter) {

@@ -9,6 +9,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
 
 namespace zk {
@@ -27,11 +28,6 @@ void Expect(bool ok, const std::string& why) {
   if (!ok) throw ScriptError(why);
 }
 
-std::string PrefJson(const PrefValue& v) {
-  if (auto* i = std::get_if<int32_t>(&v)) return json::Number(static_cast<int>(*i));
-  if (auto* f = std::get_if<float>(&v)) return json::Number(*f);
-  return json::Quote(std::get<std::string>(v));
-}
 
 }  // namespace
 
@@ -60,24 +56,63 @@ Engine& Driver::Eng() { return app_->GetEngine(); }
 void Driver::Launch() {
   appQuit_ = false;
   nextInput_ = {};
-  app_ = std::make_unique<AppInstance>(config_.launch, services_, audio_, config_.android ? &permissions_ : nullptr);
+  settings_ = config_.launch;  // the app keeps a reference to it
+  LaunchSettings& settings = settings_;
+  // A recording's preferences stand for the store it started from: the first launch only.
+  if (auto prefs = std::exchange(startPrefs_, std::nullopt))
+    settings.prefsOpened = [values = std::move(*prefs)](PreferenceStore& store) {
+      store.Clear();
+      for (const auto& [key, value] : values) {
+        if (auto* i = std::get_if<int32_t>(&value)) store.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+        else store.SetString(key, std::get<std::string>(value));
+      }
+    };
+  app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr);
+  ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 
 void Driver::Shutdown() {
+  ui_.reset();
   if (app_) app_->Quit();
   app_.reset();
   permissions_.DropRequests();
 }
 
+bool Driver::Preamble(const std::vector<std::string>& w) {
+  if (w[0] == "launch") return true;  // its options were read with the command line
+  if (w[0] != "pref") return false;
+  Expect(w.size() == 4, "pref KEY int|float|text VALUE");
+  if (!startPrefs_) startPrefs_.emplace();
+  if (w[2] == "int") {
+    int n = 0;
+    Expect(ParseInt(w[3], n), "pref " + w[1] + ": not a whole number: " + w[3]);
+    startPrefs_->emplace_back(w[1], static_cast<int32_t>(n));
+  } else if (w[2] == "float") {
+    float f = 0;
+    Expect(ParseFloat(w[3], f), "pref " + w[1] + ": not a number: " + w[3]);
+    startPrefs_->emplace_back(w[1], f);
+  } else {
+    Expect(w[2] == "text", "pref KEY int|float|text VALUE");
+    startPrefs_->emplace_back(w[1], w[3]);
+  }
+  return true;
+}
+
 int Driver::Run(std::istream& script) {
   output_.Write('P', "seed " + std::to_string(config_.launch.seed));
-  try {
-    Launch();
-  } catch (const LaunchError& e) {
-    std::fflush(out_);
-    err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
-    return 2;
-  }
+  bool launched = false;
+  auto launch = [&] {
+    launched = true;
+    try {
+      Launch();
+    } catch (const LaunchError& e) {
+      std::fflush(out_);
+      err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
+      return false;
+    }
+    return true;
+  };
   std::string line;
   long long lineNo = 0;
   while (std::getline(script, line)) {
@@ -87,6 +122,12 @@ int Driver::Run(std::istream& script) {
     try {
       auto words = SplitScriptLine(line);
       if (words.empty()) continue;
+      if (!launched) {
+        if (Preamble(words)) continue;
+        if (!launch()) return 2;
+      } else if (words[0] == "launch" || words[0] == "pref") {
+        throw ScriptError(words[0] + " belongs before the first command");
+      }
       if (words[0] == "quit") {
         Expect(words.size() == 1, "wrong number of words for quit");
         break;
@@ -100,6 +141,7 @@ int Driver::Run(std::istream& script) {
       return 2;
     }
   }
+  if (!launched && !launch()) return 2;
   Shutdown();
   std::fflush(out_);
   return 0;
@@ -132,8 +174,15 @@ void Driver::Execute(const std::vector<std::string>& w) {
     input->SetText(w[1]);
   } else if (cmd == "key") {
     arity(1, 1);
-    Expect(w[1] == "escape", "the only key is escape");
-    nextInput_.escapeDown = true;
+    std::optional<NavKey> key = NavKeyFromWord(w[1]);
+    Expect(key.has_value(), "key wants escape, tab, shift-tab, up, down, left, right, enter or backspace, not '" +
+                                w[1] + "'");
+    if (ui_->Key(*key)) nextInput_.escapeDown = true;
+  } else if (cmd == "pointer") {
+    Pointer(w);
+  } else if (cmd == "screen") {
+    arity(1, 1);
+    Screen(w[1]);
   } else if (cmd == "select") {
     arity(1, 1);
     Select(w[1]);
@@ -156,7 +205,9 @@ void Driver::Execute(const std::vector<std::string>& w) {
     Launch();
   } else if (cmd == "reload-scene") {
     arity(0, 0);
+    ui_.reset();
     app_->ReloadScene();
+    ui_ = std::make_unique<Interaction>(Eng().GetScene());
   } else {
     throw ScriptError("unknown command '" + cmd + "'");
   }
@@ -164,6 +215,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
 
 void Driver::RunFrames(long long count) {
   for (long long i = 0; i < count && !appQuit_; ++i) {
+    ui_->BeginFrame();
     Eng().Step(kFrame, std::exchange(nextInput_, {}));
     services_.scriptSeconds += kFrame;
     HandleQuitRequest();
@@ -274,6 +326,30 @@ void Driver::Touch(const std::vector<std::string>& w) {
   }
 }
 
+// Screen pixels to design units: the canvas stretched over the screen, as a recording wrote them.
+void Driver::Pointer(const std::vector<std::string>& w) {
+  Expect(w.size() == 3 && (w[1] == "down" || w[1] == "up"), "pointer down|up X,Y");
+  size_t comma = w[2].find(',');
+  float x = 0, y = 0;
+  Expect(comma != std::string::npos && ParseFloat(w[2].substr(0, comma), x) && ParseFloat(w[2].substr(comma + 1), y),
+         "a point is X,Y, not '" + w[2] + "'");
+  Vec2 screen = Eng().ScreenSize(), canvas = CanvasBox().size;
+  Vec2 design{x * canvas.x / screen.x, y * canvas.y / screen.y};
+  if (w[1] == "down")
+    ui_->PointerDown(design);
+  else
+    ui_->PointerUp(design);
+}
+
+void Driver::Screen(const std::string& size) {
+  size_t x = size.find('x');
+  int w = 0, h = 0;
+  Expect(x != std::string::npos && ParseInt(size.substr(0, x), w) && ParseInt(size.substr(x + 1), h) && w > 0 &&
+             h > 0 && w <= 16384 && h <= 16384,
+         "screen wants WIDTHxHEIGHT in pixels, not '" + size + "'");
+  Eng().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
 void Driver::SetCommand(const std::vector<std::string>& w) {
   Expect(w.size() >= 2, "set what?");
   if (w[1] == "network") {
@@ -310,18 +386,6 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
   }
 }
 
-void Driver::Dump(const std::string& prefix) {
-  StateDump d;
-  Scene& scene = Eng().GetScene();
-  for (auto& info : Registry::Get().Classes())
-    if (Component* c = scene.FindComponent(info->name)) info->DumpInstance(*c, d);
-  for (auto& [key, value] : app_->Prefs().Entries()) d.Put("pref." + key, PrefJson(value));
-  d.Put("time.timeScale", json::Number(Eng().Time().timeScale));
-  d.Put("time.gameTime", json::Number(static_cast<float>(Eng().Time().time)));
-  EventSystem* es = scene.FindComponent<EventSystem>(true);
-  SceneObject* selected = es ? es->Selected() : nullptr;
-  d.Put("ui.selected", selected ? json::Quote(selected->Name()) : json::Null());
-  output_.WriteJson(d.ToJson(prefix));
-}
+void Driver::Dump(const std::string& prefix) { output_.WriteJson(DumpState(*app_, prefix)); }
 
 }  // namespace zk

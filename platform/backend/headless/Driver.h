@@ -11,6 +11,8 @@
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Interaction.h"
 
 namespace zk {
 
@@ -45,6 +47,10 @@ class Driver {
   void Touch(const std::vector<std::string>& words);
   void SetCommand(const std::vector<std::string>& words);
   void Dump(const std::string& prefix);
+  void Pointer(const std::vector<std::string>& words);
+  void Screen(const std::string& size);
+  // Lines before the first command: a recording's launch options and starting preferences.
+  bool Preamble(const std::vector<std::string>& words);
   Engine& Eng();
 
   HeadlessConfig config_;
@@ -54,7 +60,10 @@ class Driver {
   HeadlessServices services_;
   NullAudioOutput audio_;
   PendingPermissions permissions_;  // the phone's; a desktop grants everything
+  LaunchSettings settings_;
   std::unique_ptr<AppInstance> app_;
+  std::unique_ptr<Interaction> ui_;
+  std::optional<std::vector<std::pair<std::string, PrefValue>>> startPrefs_;
   InputFrame nextInput_;
   bool appQuit_ = false;  // the game quit by itself; lines wait for a restart
 };

@@ -1,29 +1,57 @@
 #include "platform/backend/sdl/DesktopInput.h"
 
+#include <cstdio>
+
 #include "platform/backend/sdl/SystemOverlay.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
 
 namespace zk {
+namespace {
 
-void PopCodePoint(std::string& text) {
-  while (!text.empty()) {
-    auto b = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((b & 0xC0) != 0x80) break;  // a lead byte or plain ASCII: the code point is gone
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
   }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ScriptPoint(Vec2 p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f,%.3f", static_cast<double>(p.x), static_cast<double>(p.y));
+  return buf;
 }
 
 DesktopInput::DesktopInput(Engine& engine, Mapping toDesign, Mapping toScreen)
-    : engine_(engine), toDesign_(std::move(toDesign)), toScreen_(std::move(toScreen)) {}
-
-DesktopInput::~DesktopInput() {
-  if (typing_) StopTyping();
+    : engine_(engine), toDesign_(std::move(toDesign)), toScreen_(std::move(toScreen)), ui_(engine.GetScene()) {
+  ui_.onTyping = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
 }
 
-SceneObject& DesktopInput::Root() const { return engine_.GetScene().Root(); }
+void DesktopInput::Pointer(const char* what, Vec2 window) {
+  Vec2 screen = toScreen_(window);
+  Note(std::string("pointer ") + what + " " + ScriptPoint(screen));
+  Vec2 design = toDesign_(window);
+  if (what[0] == 'd')
+    ui_.PointerDown(design);
+  else
+    ui_.PointerUp(design);
+}
+
+void DesktopInput::Key(NavKey key) {
+  Note(std::string("key ") + NavKeyWord(key));
+  TextInput* typing = ui_.Typing();
+  std::string before = typing ? typing->GetText() : "";
+  if (ui_.Key(key)) escape_ = true;
+  // A backspace changes the text: the script states the result, as for typing.
+  if (typing && typing->GetText() != before) Note("type " + Quoted(typing->GetText()));
+}
 
 bool DesktopInput::OverlayTakes(const SDL_Event& e) {
   if (!overlay_) return false;
@@ -51,8 +79,7 @@ bool DesktopInput::OverlayTakes(const SDL_Event& e) {
   // The game lets go of whatever it held when the overlay took over.
   fingers_.clear();
   mouseHeld_ = false;
-  pressed_ = nullptr;
-  overPressed_ = false;
+  ui_.CancelPress();
   return true;
 }
 
@@ -64,21 +91,26 @@ void DesktopInput::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      activity_ = true;
       mouseHeld_ = e.button.which != SDL_TOUCH_MOUSEID;
       mouseScreen_ = toScreen_({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-      PointerDown(toDesign_({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      Pointer("down", {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION: {
-      Vec2 screen = toScreen_({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      Vec2 window{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      Vec2 screen = toScreen_(window);
       if (mouseHeld_) mouseMoved_ = mouseMoved_ + (screen - mouseScreen_);
       mouseScreen_ = screen;
-      PointerMove(toDesign_({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      const SceneObject* before = ui_.Pressed();
+      ui_.PointerMove(toDesign_(window));
+      if (ui_.Pressed() != before) activity_ = true;  // the held button's shade comes or goes
       break;
     }
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      activity_ = true;
       mouseHeld_ = false;
-      PointerUp(toDesign_({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      Pointer("up", {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION: {
@@ -97,130 +129,47 @@ void DesktopInput::Handle(const SDL_Event& e) {
       fingers_.erase(e.tfinger.fingerId);
       break;
     case SDL_KEYDOWN:
+      activity_ = true;
       KeyDown(e.key);
       break;
     case SDL_TEXTINPUT:
-      Type(e.text.text);
+      if (TextInput* t = ui_.Typing()) {
+        activity_ = true;
+        ui_.Type(e.text.text);
+        Note("type " + Quoted(t->GetText()));
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      activity_ = true;  // exposed, resized, shown again: draw
       break;
     default:
       break;
   }
 }
 
-void DesktopInput::PointerDown(Vec2 design) {
-  keyboardFocus_ = nullptr;  // the mouse took over; the keyboard's outline goes
-  SceneObject* top = HitTest(Root(), design, [](const SceneObject& n) {
-    const Button* b = n.GetComponent<Button>();
-    return (b && b->interactable && b->Enabled()) || n.GetComponent<TextInput>() != nullptr;
-  });
-  TextInput* input = top ? top->GetComponent<TextInput>() : nullptr;
-  if (input)
-    StartTyping(*input);
-  else if (typing_)
-    StopTyping();
-  Button* button = top && !input ? top->GetComponent<Button>() : nullptr;
-  pressed_ = button ? &button->Owner() : nullptr;
-  overPressed_ = button != nullptr;
-}
-
-void DesktopInput::PointerMove(Vec2 design) {
-  if (!pressed_) return;
-  Button* under = HitTestButton(Root(), design);
-  overPressed_ = under && &under->Owner() == pressed_.Get();
-}
-
-void DesktopInput::PointerUp(Vec2 design) {
-  SceneObject* held = pressed_.Get();
-  pressed_ = nullptr;
-  overPressed_ = false;
-  if (!held) return;
-  // A press counts where it began and ended on the same button; sliding off cancels it.
-  Button* under = HitTestButton(Root(), design);
-  if (under && &under->Owner() == held) under->Press();
-}
-
-const SceneObject* DesktopInput::Pressed() const { return overPressed_ ? pressed_.Get() : nullptr; }
-
-const SceneObject* DesktopInput::Focus() const {
-  EventSystem* es = engine_.GetScene().FindComponent<EventSystem>(true);
-  SceneObject* selected = es ? es->Selected() : nullptr;
-  if (!selected || selected != keyboardFocus_.Get() || !selected->ActiveInHierarchy()) return nullptr;
-  return selected;
-}
-
-TextInput* DesktopInput::Typing() const { return typing_.Get(); }
-
-void DesktopInput::StartTyping(TextInput& input) {
-  if (typing_.Get() == &input) return;
-  if (typing_) StopTyping();
-  typing_ = &input;
-  input.focused = true;
-  SDL_StartTextInput();
-}
-
-void DesktopInput::StopTyping() {
-  if (TextInput* t = typing_.Get()) t->focused = false;
-  typing_ = nullptr;
-  SDL_StopTextInput();
-}
-
-void DesktopInput::Type(const char* text) {
-  if (TextInput* t = typing_.Get()) t->SetText(t->GetText() + text);
-}
-
 void DesktopInput::KeyDown(const SDL_KeyboardEvent& key) {
   SDL_Keycode k = key.keysym.sym;
-  if (TextInput* t = typing_.Get()) {
-    if (k == SDLK_BACKSPACE) {
-      std::string s = t->GetText();
-      PopCodePoint(s);
-      t->SetText(s);
-    } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-      // As on a phone, the first Back only puts the keyboard away.
-      if (!key.repeat) StopTyping();
-    }
-    return;
+  bool typing = ui_.Typing() != nullptr;
+  // Held keys repeat for moving and deleting, not for pressing.
+  bool repeats = k == SDLK_TAB || k == SDLK_BACKSPACE || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT ||
+                 k == SDLK_RIGHT;
+  if (key.repeat && !repeats) return;
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: Key(NavKey::Escape); break;
+    case SDLK_TAB: Key((key.keysym.mod & KMOD_SHIFT) ? NavKey::BackTab : NavKey::Tab); break;
+    case SDLK_UP: Key(NavKey::Up); break;
+    case SDLK_DOWN: Key(NavKey::Down); break;
+    case SDLK_LEFT: Key(NavKey::Left); break;
+    case SDLK_RIGHT: Key(NavKey::Right); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: Key(NavKey::Enter); break;
+    case SDLK_SPACE:
+      if (!typing) Key(NavKey::Enter);  // typed as text while typing
+      break;
+    case SDLK_BACKSPACE: Key(NavKey::Backspace); break;
+    default: break;
   }
-  if (key.repeat && k != SDLK_TAB) return;
-  if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-    escape_ = true;
-  } else if (k == SDLK_TAB) {
-    MoveSelection((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
-  } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
-    if (const SceneObject* focus = Focus())
-      if (auto* b = focus->GetComponent<Button>()) b->Press();
-  }
-}
-
-std::vector<Button*> DesktopInput::Reachable() const {
-  std::vector<Button*> out;
-  SceneObject& root = Root();
-  ApplyGridLayouts(root);
-  std::function<void(SceneObject&)> walk = [&](SceneObject& n) {
-    if (!n.ActiveSelf() || n.IsPendingDestroy()) return;
-    Button* b = n.GetComponent<Button>();
-    // A popup's backdrop only stops touches; there is nothing to select on it.
-    bool backdrop = b && n.fillParent && b->bindings.empty();
-    if (b && b->interactable && b->Enabled() && !backdrop && HitTestButton(root, WorldBox(n).center) == b)
-      out.push_back(b);
-    for (int i = 0; i < n.ChildCount(); ++i) walk(*n.Child(i));
-  };
-  for (int i = 0; i < root.ChildCount(); ++i) walk(*root.Child(i));
-  return out;
-}
-
-void DesktopInput::MoveSelection(int direction) {
-  EventSystem* es = engine_.GetScene().FindComponent<EventSystem>(true);
-  std::vector<Button*> reachable = Reachable();
-  if (!es || reachable.empty()) return;
-  const SceneObject* current = Focus();
-  int n = static_cast<int>(reachable.size()), at = -1;
-  for (int i = 0; i < n; ++i)
-    if (&reachable[static_cast<size_t>(i)]->Owner() == current) at = i;
-  int next = at < 0 ? (direction > 0 ? 0 : n - 1) : ((at + direction) % n + n) % n;
-  SceneObject* node = &reachable[static_cast<size_t>(next)]->Owner();
-  es->SetSelected(node);
-  keyboardFocus_ = node;
 }
 
 InputFrame DesktopInput::TakeFrame() {
@@ -232,8 +181,13 @@ InputFrame DesktopInput::TakeFrame() {
   }
   if (f.touches.empty() && mouseHeld_) f.touches.push_back({mouseScreen_, mouseMoved_});
   mouseMoved_ = {};
-  // An input that went out of sight stops taking keys.
-  if (TextInput* t = typing_.Get(); t && !t->Owner().ActiveInHierarchy()) StopTyping();
+  ui_.BeginFrame();
+  if (!f.touches.empty()) {
+    std::string line = "touch";
+    for (const Touch& t : f.touches)
+      line += " " + ScriptPoint(t.position) + "," + ScriptPoint(t.deltaPosition);
+    Note(line);
+  }
   return f;
 }
 

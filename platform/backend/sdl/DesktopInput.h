@@ -1,28 +1,28 @@
 #pragma once
-// Turns SDL's mouse, finger and keyboard events into what the game understands: presses of the
-// button under the pointer, typing into the name input, the Back key, and touches per frame.
+// Turns SDL's mouse, finger and keyboard events into what the game understands: the UI's
+// pointer and keys (through the same Interaction a script drives), the Back key, and touches
+// per frame. What it hands on can be written down as script lines, for a recording.
 #include <SDL.h>
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/base/Object.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Interaction.h"
 
 namespace zk {
 
-class Button;
 class SystemOverlay;
-class TextInput;
 
 class DesktopInput {
  public:
   // Window coordinates (as SDL reports them) to design units, and to the engine's screen pixels.
   using Mapping = std::function<Vec2(Vec2 window)>;
   DesktopInput(Engine& engine, Mapping toDesign, Mapping toScreen);
-  ~DesktopInput();
 
   // The system layer above the game gets the pointer and the Back key first.
   void SetOverlay(SystemOverlay* overlay) { overlay_ = overlay; }
@@ -31,27 +31,23 @@ class DesktopInput {
   InputFrame TakeFrame();
   bool CloseRequested() const { return close_; }
 
-  // The button held down while the pointer is still on it: drawn darker.
-  const SceneObject* Pressed() const;
-  // The selection the keyboard moved to, which gets its outline. What the game selects by
-  // itself (every new card) is not shown: it would point at the answer.
-  const SceneObject* Focus() const;
-  // The name input being typed into, if any.
-  TextInput* Typing() const;
+  const SceneObject* Pressed() const { return ui_.Pressed(); }
+  const SceneObject* Focus() const { return ui_.Focus(); }
+  TextInput* Typing() const { return ui_.Typing(); }
+  std::vector<SceneObject*> Reachable() const { return ui_.Reachable(); }
+  // Something the player did since the last frame (the window draws again).
+  bool TakeActivity() { return std::exchange(activity_, false); }
 
-  // Buttons Tab can reach: shown, interactable, not covered by anything that takes touches.
-  std::vector<Button*> Reachable() const;
+  // Gets every input as a driver script line ("pointer down X,Y", "key tab", "type TEXT", ...).
+  std::function<void(const std::string& line)> record;
 
  private:
-  void PointerDown(Vec2 design);
-  void PointerMove(Vec2 design);
-  void PointerUp(Vec2 design);
   void KeyDown(const SDL_KeyboardEvent& key);
-  void Type(const char* text);
-  void StartTyping(TextInput& input);
-  void StopTyping();
-  void MoveSelection(int direction);
-  SceneObject& Root() const;
+  void Pointer(const char* what, Vec2 window);
+  void Key(NavKey key);
+  void Note(const std::string& line) {
+    if (record) record(line);
+  }
 
   struct Finger {
     Vec2 position;  // screen pixels
@@ -63,18 +59,16 @@ class DesktopInput {
   Engine& engine_;
   Mapping toDesign_, toScreen_;
   SystemOverlay* overlay_ = nullptr;
-  Ref<SceneObject> pressed_;
-  bool overPressed_ = false;
-  Ref<TextInput> typing_;
-  Ref<SceneObject> keyboardFocus_;
+  Interaction ui_;
   std::map<SDL_FingerID, Finger> fingers_;
   bool mouseHeld_ = false;
   Vec2 mouseScreen_, mouseMoved_;
   bool escape_ = false;
   bool close_ = false;
+  bool activity_ = true;
 };
 
-// Removes the last UTF-8 code point (all of its bytes) from `text`.
-void PopCodePoint(std::string& text);
+// "X,Y" of a point in screen pixels, as script lines write it.
+std::string ScriptPoint(Vec2 p);
 
 }  // namespace zk

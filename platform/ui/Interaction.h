@@ -1,0 +1,79 @@
+#pragma once
+// What a pointer and a keyboard do to the UI, the same in the window and in a script: a press of
+// the button under the pointer, the name input taking keys, the keyboard's focus moved by Tab and
+// by the arrows along the on-screen layout. Points are in design units.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+#include "platform/base/Object.h"
+
+namespace zk {
+
+class Scene;
+class SceneObject;
+class TextInput;
+
+enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Enter, Backspace, Escape };
+// The script's word for a key ("tab", "shift-tab", "up", ...) and back.
+std::optional<NavKey> NavKeyFromWord(std::string_view word);
+const char* NavKeyWord(NavKey key);
+
+// Removes the last UTF-8 code point (all of its bytes) from `text`.
+void PopCodePoint(std::string& text);
+
+class Interaction {
+ public:
+  explicit Interaction(Scene& scene) : scene_(scene) {}
+  ~Interaction();
+
+  void PointerDown(Vec2 design);
+  void PointerMove(Vec2 design);
+  void PointerUp(Vec2 design);
+  // Something above the scene took the pointer: the held button is let go without a press.
+  void CancelPress() {
+    pressed_ = nullptr;
+    overPressed_ = false;
+  }
+  // Returns true when the key is the Back key for the game (not eaten by the name input).
+  bool Key(NavKey key);
+  void Type(std::string_view text);
+  // Before each frame: a keyboard focus that went out of sight moves to one in sight.
+  void BeginFrame();
+
+  // The button held down while the pointer is still on it: drawn darker.
+  const SceneObject* Pressed() const;
+  // Where the keyboard is: outlined. What the game selects by itself (every new card) is not
+  // shown: it would point at the answer.
+  const SceneObject* Focus() const;
+  // The name input being typed into, if any.
+  TextInput* Typing() const { return typing_.Get(); }
+  // Controls Tab reaches, in tree order: shown, interactable, not covered by anything that takes
+  // touches. Buttons and text inputs.
+  std::vector<SceneObject*> Reachable() const;
+
+  // Told when the name input starts or stops taking keys (the window shows its text input then).
+  std::function<void(bool typing)> onTyping;
+
+ private:
+  void StartTyping(TextInput& input);
+  void StopTyping();
+  void FocusOn(SceneObject* node);
+  void MoveInOrder(int direction);
+  void MoveAlong(Vec2 direction);
+  void Activate(SceneObject& node);
+  bool InSight(const SceneObject* node) const;
+
+  Scene& scene_;
+  Ref<SceneObject> pressed_;
+  bool overPressed_ = false;
+  Ref<TextInput> typing_;
+  Ref<SceneObject> focus_;
+  std::deque<Ref<SceneObject>> history_;  // where the keyboard was before, newest first
+};
+
+}  // namespace zk
