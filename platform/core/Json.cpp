@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/base/Log.h"
@@ -32,7 +33,8 @@ std::string Quote(std::string_view text) {
 }
 
 std::string Number(int value) { return std::to_string(value); }
-std::string Number(float value) { return FormatFloat(value); }
+// JSON has no NaN or infinity; such a value reads as unknown.
+std::string Number(float value) { return std::isfinite(value) ? FormatFloat(value) : Null(); }
 std::string Bool(bool value) { return value ? "true" : "false"; }
 std::string Text(const std::optional<std::string>& text) { return text ? Quote(*text) : Null(); }
 

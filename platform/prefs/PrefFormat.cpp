@@ -1,8 +1,10 @@
 #include "platform/prefs/PrefFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace zk::prefs {
@@ -114,7 +116,7 @@ std::optional<std::string> ReadEntry(std::string_view line, std::string& key, Pr
   } else if (type == "float") {
     float f = 0;
     if (auto err = ReadNumber(rest, f)) return err;
-    value = f;
+    value = f;  // a value that is not finite is refused by the caller, for this entry alone
   } else {
     std::string text;
     if (auto err = ReadQuoted(rest, text)) return err;
@@ -166,6 +168,7 @@ DecodeResult DecodePrefs(std::string_view bytes) {
   if (bytes.empty()) return Damaged(0, "empty file");
   if (bytes.back() != '\n') return Damaged(0, "missing final newline, file cut short");
   DecodeResult res;
+  std::set<std::string> keys;
   size_t lineNo = 0;
   bool ended = false;
   while (!bytes.empty()) {
@@ -185,16 +188,21 @@ DecodeResult DecodePrefs(std::string_view bytes) {
           ReadNumber(count.substr(0, count.size() - kEndSuffix.size()), n)) {
         return Damaged(lineNo, "bad end line");
       }
-      if (n != res.values.size()) return Damaged(lineNo, "key count does not match");
+      if (n != keys.size()) return Damaged(lineNo, "key count does not match");
       ended = true;
       continue;
     }
     std::string key;
     PrefValue value;
     if (auto err = ReadEntry(line, key, value)) return Damaged(lineNo, *err);
-    if (!res.values.emplace(std::move(key), std::move(value)).second) {
-      return Damaged(lineNo, "duplicate key");
+    if (!keys.insert(key).second) return Damaged(lineNo, "duplicate key");
+    if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
+      std::string shown;
+      AppendQuoted(shown, key);
+      res.damagedEntries.push_back("line " + std::to_string(lineNo) + ": " + shown + " is not a finite number");
+      continue;
     }
+    res.values.emplace(std::move(key), std::move(value));
   }
   if (!ended) return Damaged(lineNo, "missing end line, file cut short");
   res.ok = true;

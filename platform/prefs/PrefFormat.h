@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/prefs/PreferenceStore.h"
 
@@ -25,6 +26,9 @@ struct DecodeResult {
   bool ok = false;
   std::string problem;  // e.g. "line 3: bad escape"
   std::map<std::string, PrefValue> values;
+  // Entries of a sound file left out because their value cannot be used (a float that is not
+  // finite), e.g. "line 3: \"volume\" is not a finite number"; their keys read as absent.
+  std::vector<std::string> damagedEntries;
 };
 
 DecodeResult DecodePrefs(std::string_view bytes);

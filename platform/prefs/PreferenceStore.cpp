@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 
 #include "platform/prefs/PrefFiles.h"
 #include "platform/prefs/PrefFormat.h"
@@ -71,6 +72,8 @@ void PreferenceStore::Load() {
     prefs::DecodeResult decoded = prefs::DecodePrefs(read.bytes);
     if (decoded.ok) {
       values = std::move(decoded.values);
+      for (const std::string& entry : decoded.damagedEntries)
+        Report("Preference file " + filePath.string() + " is damaged at " + entry + "; using its default");
       return;
     }
     what = "is damaged (" + decoded.problem + ")";
@@ -177,7 +180,13 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t v) { values[key] = v; }
-void PreferenceStore::SetFloat(const std::string& key, float v) { values[key] = v; }
+void PreferenceStore::SetFloat(const std::string& key, float v) {
+  if (!std::isfinite(v)) {
+    Report("Preference \"" + key + "\" not written: a float that is not finite (" + (std::isnan(v) ? "nan" : "inf") + ")");
+    return;
+  }
+  values[key] = v;
+}
 void PreferenceStore::SetString(const std::string& key, std::string v) {
   values[key] = std::move(v);
 }

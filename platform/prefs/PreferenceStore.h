@@ -38,7 +38,7 @@ class PreferenceStore {
   float GetFloat(const std::string& key, float def) const;
   std::string GetString(const std::string& key, const std::string& def) const;
   void SetInt(const std::string& key, int32_t v);
-  void SetFloat(const std::string& key, float v);
+  void SetFloat(const std::string& key, float v);  // a value that is not finite is refused (error line)
   void SetString(const std::string& key, std::string v);
   bool HasKey(const std::string& key) const;
   // Forgets every value (the file keeps them until the next save).

@@ -254,3 +254,35 @@ TEST(PrefsUnreadable, FileInPlaceOfTheFolderGivesDefaultsAndSaveFails) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST(PrefsDamage, AFloatThatIsNotFiniteIsDamageOfThatEntryAlone) {
+  for (const char* stored : {"nan", "-nan", "inf", "-inf", "infinity", "NaN", "nan(123)"}) {
+    SCOPED_TRACE(stored);
+    TempFolder tmp;
+    const auto file = tmp / "prefs.txt";
+    const std::string bytes = std::string(kHead) + "int \"sound\" = 0\nfloat \"vol\\n\" = " + stored +
+                              "\nfloat \"zoom\" = 2.5\n# end 3 keys\n";
+    test::WriteBytes(file, bytes);
+    ErrorLog log;
+    PreferenceStore store(file, log.Sink());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Preference file " + file.string() +
+                                " is damaged at line 3: \"vol\\n\" is not a finite number; using its default");
+    EXPECT_FALSE(store.HasKey("vol\n"));
+    EXPECT_EQ(store.GetFloat("vol\n", 0.5f), 0.5f);
+    EXPECT_EQ(store.GetInt("sound", 1), 0);
+    EXPECT_EQ(store.GetFloat("zoom", 1), 2.5f);
+    EXPECT_EQ(test::ReadBytes(file), bytes) << "the file was moved or changed on load";
+    ASSERT_TRUE(store.Save());
+    ErrorLog reloadLog;
+    PreferenceStore reloaded(file, reloadLog.Sink());
+    EXPECT_TRUE(reloadLog.lines.empty());
+    EXPECT_TRUE(test::SameEntries(reloaded.Entries(), store.Entries()));
+  }
+}
+
+}  // namespace
+}  // namespace zk

@@ -101,17 +101,16 @@ TEST(PrefsRoundTrip, FloatsReadBackBitExact) {
   std::vector<float> floats = {0.0f,        -0.0f,         0.1f,          1.0f / 3.0f,
                                3.14159265f, 16777217.0f,   123456.789f,   1e-7f,
                                L::min(),    L::denorm_min(), -L::denorm_min(), L::max(),
-                               L::lowest(), L::epsilon(),  L::infinity(), -L::infinity()};
+                               L::lowest(), L::epsilon()};
   std::mt19937 rng(20240601);
   while (floats.size() < 3000) {
     const float f = std::bit_cast<float>(static_cast<uint32_t>(rng()));
-    if (!std::isnan(f)) floats.push_back(f);
+    if (std::isfinite(f)) floats.push_back(f);
   }
   TempFolder tmp;
   ErrorLog log;
   PreferenceStore store(tmp / "prefs.txt", log.Sink());
   for (size_t i = 0; i < floats.size(); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);
-  store.SetFloat("nan", L::quiet_NaN());
   ASSERT_TRUE(store.Save());
 
   PreferenceStore again(tmp / "prefs.txt", log.Sink());
@@ -119,8 +118,29 @@ TEST(PrefsRoundTrip, FloatsReadBackBitExact) {
     const float got = again.GetFloat("f" + std::to_string(i), 99.0f);
     EXPECT_TRUE(test::SameBits(got, floats[i])) << "wrote " << floats[i] << " read " << got;
   }
-  EXPECT_TRUE(std::isnan(again.GetFloat("nan", 0.0f)));
   EXPECT_TRUE(log.lines.empty());
+}
+
+// A stored float that is not finite would be damage on the next load: it is never written.
+TEST(PrefsRoundTrip, AFloatThatIsNotFiniteIsRefusedAndTheKeyKeepsItsValue) {
+  using L = std::numeric_limits<float>;
+  TempFolder tmp;
+  ErrorLog log;
+  PreferenceStore store(tmp / "prefs.txt", log.Sink());
+  store.SetFloat("kept", 0.5f);
+  const float bad[] = {L::quiet_NaN(), L::infinity(), -L::infinity()};
+  for (float f : bad) {
+    store.SetFloat("kept", f);
+    store.SetFloat("absent", f);
+  }
+  EXPECT_EQ(log.lines.size(), 2 * std::size(bad));
+  EXPECT_EQ(log.lines.front(), "Preference \"kept\" not written: a float that is not finite (nan)");
+  EXPECT_EQ(store.GetFloat("kept", 0), 0.5f);
+  EXPECT_FALSE(store.HasKey("absent"));
+  ASSERT_TRUE(store.Save());
+  PreferenceStore again(tmp / "prefs.txt", log.Sink());
+  EXPECT_EQ(again.GetFloat("kept", 0), 0.5f);
+  EXPECT_EQ(log.lines.size(), 2 * std::size(bad));
 }
 
 TEST(PrefsRoundTrip, GettersNeverConfuseTypes) {
