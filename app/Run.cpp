@@ -39,7 +39,9 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   zk::LaunchSettings& launch = cl.headlessConfig.launch;
   std::random_device entropy;
   launch.seed = cl.seed ? *cl.seed : (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
-  launch.paths = zk::ResolvePaths(cl.home);
+  launch.app = Identity();
+  launch.paths = zk::ResolvePaths(cl.home, launch.app.name);
+  if (launch.screen.x <= 0) launch.screen = scene::kCanvasSize;  // the phone the canvas is drawn for
   if (launch.startOrder.empty()) launch.startOrder = scene::DefaultStartOrder();
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };

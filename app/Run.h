@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Host.h"
+
 namespace app {
+
+// The name the window, the user's folders and the messages go by.
+inline zk::AppIdentity Identity() { return {"Zorvik", "zorvik"}; }
 
 // The whole program behind main(): options, then the window or the headless driver. A headless
 // script named "-" is read from `in`. Returns the exit code.

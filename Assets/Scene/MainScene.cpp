@@ -5,6 +5,7 @@
 
 #include "Assets/Pictures/PictureList.h"
 #include "Assets/Scene/Look.h"
+#include "Assets/Scene/QuestSelection.h"
 #include "Assets/Scene/SoundBank.h"
 #include "Assets/Scripts/AdManager.h"
 #include "Assets/Scripts/GameImages.h"
@@ -119,6 +120,8 @@ std::filesystem::path FindPictureDir(const std::filesystem::path& executable) {
 }
 
 void BuildMainScene(Scene& scene, const SceneConfig& config) {
+  scene.SetCanvasSize(kCanvasSize);
+  AddQuestSelection(scene);
   scene.CreateObject("EventSystem").AddComponent<EventSystem>();
   scene.CreateObject("Main Camera").AddComponent<Camera>();
   scene.CreateObject("Application").AddComponent<Application>();
@@ -129,6 +132,7 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   SceneObject& soundNode = scene.CreateObject("SoundManager");
   auto& sound = soundNode.AddComponent<SoundManager>();
   sound.soundAudioSource = &soundNode.AddChild("Music").AddComponent<AudioSource>("music");
+  sound.soundAudioSource->background = true;
   sound.fxAudioSource = &soundNode.AddChild("Fx").AddComponent<AudioSource>("fx");
   sound.fxAudioSource2 = &soundNode.AddChild("Fx2").AddComponent<AudioSource>("fx2");
   const SoundBank& bank = Sounds();

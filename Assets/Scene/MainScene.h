@@ -6,6 +6,9 @@
 
 namespace scene {
 
+// The canvas every screen is laid out on, in design units.
+inline constexpr zk::Vec2 kCanvasSize{1080, 1920};
+
 struct SceneConfig {
   std::filesystem::path pictureDir;  // the generated picture PNGs
   std::string packageId;             // the app's id in the store link

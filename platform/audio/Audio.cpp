@@ -14,7 +14,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   playing = false;
-  TracePlatform(channel == "music" ? "music stop" : "sfx-stop " + channel);
+  TracePlatform(background ? channel + " stop" : "sfx-stop " + channel);
   Engine::Current().Audio().Stop(*this);
 }
 

@@ -39,7 +39,7 @@ class NullAudioOutput final : public AudioOutput {
 };
 
 // One channel: a current clip (looping or not) plus any number of overlapping one-shots.
-// `channel` names it in the platform record: "music", "fx", "fx2".
+// `channel` names it in the platform record, as the scene calls it.
 class AudioSource final : public Component {
   ZK_COMPONENT(AudioSource)
  public:
@@ -58,6 +58,9 @@ class AudioSource final : public Component {
   bool mute = false;
   bool playing = false;
   float volume = 1.0f;
+  // The scene's background channel records its stop as "CHANNEL stop", effect channels as
+  // "sfx-stop CHANNEL".
+  bool background = false;
 };
 
 template <>

@@ -41,7 +41,7 @@ std::string DumpState(AppInstance& app, const std::string& prefix) {
   return d.ToJson(prefix);
 }
 
-HostPaths ResolvePaths(const std::filesystem::path& home) {
+HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& appName) {
   HostPaths p;
   if (!home.empty()) {
     std::filesystem::path h = std::filesystem::absolute(home);
@@ -55,7 +55,7 @@ HostPaths ResolvePaths(const std::filesystem::path& home) {
     p.pictures = EnvPath("XDG_PICTURES_DIR", h / "Pictures");
     p.state = EnvPath("XDG_STATE_HOME", h / ".local/state");
   }
-  for (auto* dir : {&p.config, &p.data, &p.cache, &p.state}) *dir /= "zorvik";
+  for (auto* dir : {&p.config, &p.data, &p.cache, &p.state}) *dir /= appName;
   return p;
 }
 

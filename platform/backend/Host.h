@@ -28,8 +28,14 @@ struct HostPaths {
   std::filesystem::path state;     // the log file
 };
 
-// The XDG folders of the real user, or all of them below `home` when one is given.
-HostPaths ResolvePaths(const std::filesystem::path& home);
+// Who the app is, as its window, its folders and its messages name it: the app says.
+struct AppIdentity {
+  std::string title;  // the window's title
+  std::string name;   // the folder below each XDG folder, the log file, the prefix of messages
+};
+
+// The app's XDG folders of the real user, or all of them below `home` when one is given.
+HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& appName);
 
 // A launch option or scene value that cannot be used; the program stops with exit code 2.
 struct LaunchError : InputError {
@@ -45,8 +51,9 @@ struct SceneValue {
 SceneValue ParseSceneValue(const std::string& text);
 
 struct LaunchSettings {
+  AppIdentity app;
   uint64_t seed = 0;
-  Vec2 screen{1080, 1920};
+  Vec2 screen;  // in pixels
   HostPaths paths;
   std::vector<SceneValue> sceneValues;
   std::vector<std::string> startOrder;

@@ -28,7 +28,7 @@ struct Debug {
   static void LogError(std::string_view line);
 };
 
-// Records a call into the platform ("music stop", "anim 3 Select", ...).
+// Records a call into the platform ("CHANNEL stop", "anim ID STATE", ...).
 void TracePlatform(std::string_view line);
 void TracePlatformPair(std::string_view first, std::string_view second);
 

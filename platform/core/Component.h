@@ -56,7 +56,7 @@ class Component : public Object {
   bool wantsUpdate_ = true;
 };
 
-// Names a component class for the registry: `ZK_COMPONENT(GameManager)` inside the class body.
+// Names a component class for the registry: `ZK_COMPONENT(Scoreboard)` inside the class body.
 #define ZK_COMPONENT(Name)                                          \
  public:                                                            \
   static constexpr std::string_view kClassName = #Name;             \

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,23 @@ class Scene {
   void KeepAcrossLoads(SceneObject& rootNode);
   bool IsKept(const SceneObject& node) const;
 
+  // The canvas the scene is laid out on, in design units: the game says how big it is.
+  void SetCanvasSize(Vec2 size) { canvasSize_ = size; }
+  Vec2 CanvasSize() const { return canvasSize_; }
+
+  // A driver command that names a thing of the game (`select WORD`) asks the game what the
+  // word stands for; the driver only touches what it is given, or reports `error`.
+  struct Resolved {
+    SceneObject* object = nullptr;
+    std::string error;
+  };
+  using Resolver = std::function<Resolved(std::string_view word)>;
+  void SetResolver(std::string command, Resolver resolver) { resolvers_[std::move(command)] = std::move(resolver); }
+  const Resolver* FindResolver(std::string_view command) const {
+    auto it = resolvers_.find(command);
+    return it == resolvers_.end() ? nullptr : &it->second;
+  }
+
   // Class names that start first, in this order; the rest start after, in creation order.
   void SetStartOrder(std::vector<std::string> classNames) { startOrder_ = std::move(classNames); }
 
@@ -81,6 +99,8 @@ class Scene {
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<SceneObject>> kept_;
   std::vector<std::string> startOrder_;
+  Vec2 canvasSize_;
+  std::map<std::string, Resolver, std::less<>> resolvers_;
   bool live_ = false;
   uint64_t changes_ = 0;
   uint64_t startScanAt_ = ~0ull;

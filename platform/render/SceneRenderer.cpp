@@ -23,11 +23,13 @@ bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !i
 
 }  // namespace
 
-Viewport FitDesign(int outputW, int outputH) {
+Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
   Viewport v;
-  v.scale = std::min(outputW / kDesignSize.x, outputH / kDesignSize.y);
-  v.w = static_cast<int>(std::lround(kDesignSize.x * v.scale));
-  v.h = static_cast<int>(std::lround(kDesignSize.y * v.scale));
+  v.canvas = canvas;
+  if (canvas.x <= 0 || canvas.y <= 0) return v;  // a scene with no canvas shows nothing
+  v.scale = std::min(outputW / canvas.x, outputH / canvas.y);
+  v.w = static_cast<int>(std::lround(canvas.x * v.scale));
+  v.h = static_cast<int>(std::lround(canvas.y * v.scale));
   v.x = (outputW - v.w) / 2;
   v.y = (outputH - v.h) / 2;
   return v;
@@ -82,7 +84,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   state_ = state;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  viewport_ = FitDesign(outW, outH);
+  viewport_ = FitDesign(outW, outH, scene.CanvasSize());
   ApplyGridLayouts(scene.Root());
   SDL_RenderSetClipRect(renderer_, nullptr);
   DrawBackdrop(scene);
@@ -93,7 +95,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   SceneObject& root = scene.Root();
   for (int i = 0; i < root.ChildCount(); ++i) {
     const SceneObject& child = *root.Child(i);
-    DrawNode(child, ChildBox(CanvasBox(), child), {});
+    DrawNode(child, ChildBox(CanvasBox(scene), child), {});
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   cache_.Sweep(frame_, kKeepFrames);

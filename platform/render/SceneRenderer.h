@@ -1,6 +1,6 @@
 #pragma once
 // Draws the scene's UI tree into any SDL renderer, a window's or a software one on a bare
-// surface: the 1080 x 1920 design canvas scaled to fit, the rest filled with the background.
+// surface: the scene's design canvas scaled to fit, the rest filled with the background.
 #include <SDL.h>
 
 #include <cstdint>
@@ -36,9 +36,10 @@ struct DrawState {
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
   float scale = 1;
+  Vec2 canvas;  // the design size it shows
   Vec2 ToDesign(Vec2 pixel) const { return {(pixel.x - x) / scale, (pixel.y - y) / scale}; }
 };
-Viewport FitDesign(int outputW, int outputH);
+Viewport FitDesign(int outputW, int outputH, Vec2 canvas);
 
 class SceneRenderer {
  public:

@@ -1,12 +1,16 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
 
 namespace zk {
 
-Box CanvasBox() { return {kDesignSize * 0.5f, kDesignSize, {1, 1}, kDesignSize}; }
+Box CanvasBox(const Scene& scene) {
+  Vec2 size = scene.CanvasSize();
+  return {size * 0.5f, size, {1, 1}, size};
+}
 
 Box ChildBox(const Box& parent, const SceneObject& child) {
   Box b;
@@ -19,7 +23,7 @@ Box ChildBox(const Box& parent, const SceneObject& child) {
 }
 
 Box WorldBox(const SceneObject& node) {
-  if (!node.Parent()) return CanvasBox();
+  if (!node.Parent()) return CanvasBox(node.GetScene());
   return ChildBox(WorldBox(*node.Parent()), node);
 }
 
@@ -52,7 +56,7 @@ SceneObject* HitTest(SceneObject& root, Vec2 point, const std::function<bool(con
   // The scene root is no node of its own: only what hangs below it can be hit.
   for (int i = 0; i < root.ChildCount(); ++i) {
     SceneObject& child = *root.Child(i);
-    Hit(child, ChildBox(CanvasBox(), child), point, accepts, top);
+    Hit(child, ChildBox(CanvasBox(root.GetScene()), child), point, accepts, top);
   }
   return top;
 }

@@ -7,10 +7,9 @@
 
 namespace zk {
 
+class Scene;
 class SceneObject;
 class Button;
-
-inline constexpr Vec2 kDesignSize{1080, 1920};
 
 // A node's box in design units: the origin is the canvas' top-left corner, y down.
 struct Box {
@@ -26,8 +25,8 @@ struct Box {
   bool Contains(Vec2 p) const { return p.x >= Left() && p.x < Right() && p.y >= Top() && p.y < Bottom(); }
 };
 
-// The whole canvas: what the scene root stands for.
-Box CanvasBox();
+// The whole canvas of the scene: what its root stands for.
+Box CanvasBox(const Scene& scene);
 // The box of `child` given its parent's box: fillParent takes the parent's own extent, and
 // the parent's scale shrinks both the offset and the extent.
 Box ChildBox(const Box& parent, const SceneObject& child);

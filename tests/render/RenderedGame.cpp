@@ -1,5 +1,7 @@
 #include "tests/render/RenderedGame.h"
 
+#include "Assets/Scene/MainScene.h"
+
 namespace zt {
 
 std::shared_ptr<zk::render::FontSet> SharedFonts() {
@@ -47,7 +49,7 @@ zk::Color RenderedGame::Pixel(int x, int y) const {
 }
 
 zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
-  zk::render::Viewport v = zk::render::FitDesign(surface_->w, surface_->h);
+  zk::render::Viewport v = zk::render::FitDesign(surface_->w, surface_->h, scene::kCanvasSize);
   return {v.x + design.x * v.scale, v.y + design.y * v.scale};
 }
 

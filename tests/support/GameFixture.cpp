@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Assets/Scene/MainScene.h"
+#include "app/Run.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
 
@@ -36,7 +37,9 @@ void LineRecorder::Keep(char tag, std::string_view line) {
 GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()) {
   scene::RegisterComponents();
   settings_.seed = options.seed;
-  settings_.paths = zk::ResolvePaths(home_);
+  settings_.app = app::Identity();
+  settings_.screen = scene::kCanvasSize;
+  settings_.paths = zk::ResolvePaths(home_, settings_.app.name);
   settings_.sceneValues = options.sceneValues;
   settings_.startOrder = options.startOrder.empty() ? scene::DefaultStartOrder() : options.startOrder;
   scene::SceneConfig config{scene::FindPictureDir(""), "com.zorvik.memory"};

@@ -108,7 +108,7 @@ int Driver::Run(std::istream& script) {
       Launch();
     } catch (const LaunchError& e) {
       std::fflush(out_);
-      err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
+      err_ << config_.launch.app.name << ": " << ReasonLine(e.Reason()) << "\n";
       return false;
     }
     return true;
@@ -278,28 +278,12 @@ void Driver::Press(const std::string& objectName) {
 }
 
 void Driver::Select(const std::string& which) {
-  Component* mc = Eng().GetScene().FindComponent("MemoryController");
-  Expect(mc, "the scene holds no MemoryController");
-  const ClassInfo* info = Registry::Get().Find("MemoryController");
-  SceneObject* grid = info->FindField("questsGridObject")->objects(*mc).at(0);
-  SceneObject* tmpl = info->FindField("questObject")->objects(*mc).at(0);
-  std::vector<SceneObject*> targets = info->FindField("mTargetCards")->objects(*mc);
-  int newestIndex = info->FindField("levelcards")->integer(*mc);
-  SceneObject* newest =
-      newestIndex >= 0 && newestIndex < static_cast<int>(targets.size()) ? targets[static_cast<size_t>(newestIndex)] : nullptr;
-  Expect(grid, "there is no quest grid");
-
-  SceneObject* card = nullptr;
-  if (which == "newest") {
-    card = newest;
-  } else {
-    for (int i = 0; i < grid->ChildCount() && !card; ++i) {
-      SceneObject* c = grid->Child(i);
-      if (c == tmpl || c->IsPendingDestroy()) continue;
-      if (which == "wrong" ? c != newest : c->Name() == which) card = c;
-    }
-  }
-  Expect(card, which == "newest" || which == "wrong" ? "no " + which + " quest card" : "unknown quest card " + which);
+  // The game says what the word stands for; the driver only touches it.
+  const Scene::Resolver* resolve = Eng().GetScene().FindResolver("select");
+  Expect(resolve, "the scene has nothing to select");
+  Scene::Resolved target = (*resolve)(which);
+  Expect(target.object, target.error);
+  SceneObject* card = target.object;
   auto* button = card->GetComponent<Button>();
   if (!button || !card->ActiveInHierarchy()) {
     output_.Write('P', "touch-missed " + card->Name());

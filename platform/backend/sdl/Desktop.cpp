@@ -30,8 +30,8 @@ struct Sdl {
   }
 };
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "zorvik: %s: %s\n", what, SDL_GetError());
+int Fail(const std::string& app, const char* what) {
+  std::fprintf(stderr, "%s: %s: %s\n", app.c_str(), what, SDL_GetError());
   return 1;
 }
 
@@ -49,29 +49,30 @@ void WindowSize(Vec2 screen, int& w, int& h) {
 }  // namespace
 
 int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
-  DesktopLog log(settings.paths.state / "zorvik.log");
+  const std::string& appName = settings.app.name;
+  DesktopLog log(settings.paths.state / (appName + ".log"), appName);
   SetLogSink(&log);
   struct SinkReset {
     ~SinkReset() { SetLogSink(nullptr); }
   } sinkReset;
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot open a window");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(appName, "cannot open a window");
   Sdl sdl;
   // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
-    std::fprintf(stderr, "zorvik: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    std::fprintf(stderr, "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n", appName.c_str());
     return 1;
   }
   int w = 0, h = 0;
   WindowSize(settings.screen, w, h);
-  sdl.window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  sdl.window = SDL_CreateWindow(settings.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sdl.window) return Fail("cannot open a window");
+  if (!sdl.window) return Fail(appName, "cannot open a window");
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) return Fail("cannot draw into the window");
+  if (!sdl.renderer) return Fail(appName, "cannot draw into the window");
 
   SdlAudioOutput sdlAudio;
   NullAudioOutput silence;
@@ -95,7 +96,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     render::SceneRenderer renderer(sdl.renderer);
     renderer.Fonts().SetLanguage(services.DeviceLanguage());
     SystemOverlay overlay(sdl.renderer, renderer.Fonts());
-    OverlayPermissions phone(overlay, "Zorvik", options.sdk);
+    OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
     AppInstance app(settings, services, *audio, options.android ? &phone : nullptr);
     Engine& engine = app.GetEngine();
@@ -109,12 +110,13 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     auto toDesign = [&](Vec2 window) {
       int ow = 0, oh = 0;
       SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
-      return render::FitDesign(ow, oh).ToDesign(toPixels(window));
+      return render::FitDesign(ow, oh, engine.GetScene().CanvasSize()).ToDesign(toPixels(window));
     };
     auto toScreen = [&](Vec2 window) {
       Vec2 d = toDesign(window);
-      Vec2 screen = engine.ScreenSize();
-      return Vec2{d.x * screen.x / kDesignSize.x, d.y * screen.y / kDesignSize.y};
+      Vec2 screen = engine.ScreenSize(), canvas = engine.GetScene().CanvasSize();
+      if (canvas.x <= 0 || canvas.y <= 0) return d;
+      return Vec2{d.x * screen.x / canvas.x, d.y * screen.y / canvas.y};
     };
     DesktopInput input(engine, toDesign, toScreen);
     input.SetOverlay(&overlay);
@@ -143,7 +145,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     engine.renderHook = nullptr;
     // Leaving the scope runs the game's quit step.
   } catch (const LaunchError& e) {
-    std::fprintf(stderr, "zorvik: %s\n", ReasonLine(e.Reason()).c_str());
+    std::fprintf(stderr, "%s: %s\n", appName.c_str(), ReasonLine(e.Reason()).c_str());
     return 2;
   }
   return 0;

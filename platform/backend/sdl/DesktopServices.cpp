@@ -50,7 +50,7 @@ void DesktopServices::OpenUrl(const std::string& url) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-DesktopLog::DesktopLog(const std::filesystem::path& file) {
+DesktopLog::DesktopLog(const std::filesystem::path& file, std::string app) : app_(std::move(app)) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   file_ = std::fopen(file.c_str(), "a");
@@ -63,7 +63,7 @@ DesktopLog::~DesktopLog() {
 void DesktopLog::Error(std::string_view line) {
   Write("E ", line);
   std::lock_guard lock(mutex_);
-  std::fprintf(stderr, "zorvik: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "%s: %.*s\n", app_.c_str(), static_cast<int>(line.size()), line.data());
 }
 
 void DesktopLog::Write(const char* tag, std::string_view line) {

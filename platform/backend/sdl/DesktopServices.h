@@ -35,7 +35,8 @@ class DesktopServices final : public AppServices {
 // The debug and error log go to a file below the state folder, and errors to stderr too.
 class DesktopLog final : public LogSink {
  public:
-  explicit DesktopLog(const std::filesystem::path& file);
+  // Errors on stderr start with `app`.
+  DesktopLog(const std::filesystem::path& file, std::string app);
   ~DesktopLog() override;
   void Debug(std::string_view line) override { Write("D ", line); }
   void Error(std::string_view line) override;
@@ -45,6 +46,7 @@ class DesktopLog final : public LogSink {
   void Write(const char* tag, std::string_view line);
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  std::string app_;
 };
 
 }  // namespace zk

@@ -35,9 +35,9 @@ class DialogLayer final : public OverlayLayer {
     float titleH = dialog_.title.empty() ? 0 : p.TextHeight(dialog_.title, inner, 52, true);
     float bodyH = dialog_.body.empty() ? 0 : p.TextHeight(dialog_.body, inner, 42);
     float height = kPad + titleH + (titleH > 0 && bodyH > 0 ? 32 : 0) + bodyH + 56 + kButtonHeight + kPad;
-    Vec2 center = kDesignSize * 0.5f;
+    Vec2 center = p.Canvas() * 0.5f;
     float top = center.y - height / 2;
-    p.Fill(center, kDesignSize, kScrim);
+    p.Fill(center, p.Canvas(), kScrim);
     p.Fill(center, {kDialogWidth, height}, kCard, 36);
     float y = top + kPad;
     if (titleH > 0) y += p.Text(dialog_.title, center.x, y, inner, 52, kTitleInk, true) + (bodyH > 0 ? 32 : 0);
@@ -106,7 +106,7 @@ class NoticeLayer final : public OverlayLayer {
   void Draw(OverlayPainter& p, double now) override {
     if (shownAt_ < 0) shownAt_ = now;
     float h = p.TextHeight(text_, 760, 40) + 60;
-    Vec2 center{kDesignSize.x / 2, kDesignSize.y - 260};
+    Vec2 center{p.Canvas().x / 2, p.Canvas().y - 260};
     p.Fill(center, {840, h}, kToast, h / 2 > 60 ? 60 : h / 2);
     p.Text(text_, center.x, center.y - h / 2 + 30, 760, 40, kCard);
   }

@@ -27,6 +27,7 @@ class OverlayPainter {
   float Text(std::string_view text, float centerX, float top, float width, float fontSize, Color color,
              bool bold = false);
   float TextHeight(std::string_view text, float width, float fontSize, bool bold = false);
+  Vec2 Canvas() const { return viewport_.canvas; }
 
  private:
   render::TextStyle Style(float width, float fontSize, Color color, bool bold) const;
