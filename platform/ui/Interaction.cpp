@@ -178,7 +178,7 @@ std::vector<SceneObject*> Interaction::Reachable() const {
     if (TakesTouches(n) && !backdrop && HitTest(root, box.center, TakesTouches) == &n) out.push_back(&n);
     for (int i = 0; i < n.ChildCount(); ++i) walk(*n.Child(i), ChildBox(box, *n.Child(i)));
   };
-  for (int i = 0; i < root.ChildCount(); ++i) walk(*root.Child(i), ChildBox(CanvasBox(), *root.Child(i)));
+  for (int i = 0; i < root.ChildCount(); ++i) walk(*root.Child(i), ChildBox(CanvasBox(scene_), *root.Child(i)));
   return out;
 }
 

@@ -317,7 +317,7 @@ void Driver::Pointer(const std::vector<std::string>& w) {
   float x = 0, y = 0;
   Expect(comma != std::string::npos && ParseFloat(w[2].substr(0, comma), x) && ParseFloat(w[2].substr(comma + 1), y),
          "a point is X,Y, not '" + w[2] + "'");
-  Vec2 screen = Eng().ScreenSize(), canvas = CanvasBox().size;
+  Vec2 screen = Eng().ScreenSize(), canvas = Eng().GetScene().CanvasSize();
   Vec2 design{x * canvas.x / screen.x, y * canvas.y / screen.y};
   if (w[1] == "down")
     ui_->PointerDown(design);
