@@ -6,11 +6,13 @@
 #include "Assets/Pictures/PictureList.h"
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/QuestSelection.h"
+#include "Assets/Scene/ResultActions.h"
 #include "Assets/Scene/SoundBank.h"
 #include "Assets/Scripts/AdManager.h"
 #include "Assets/Scripts/GameImages.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
+#include "Assets/Scripts/Share.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
@@ -103,6 +105,7 @@ void RegisterComponents() {
   r.Register<GameImages>();
   r.Register<SoundManager>();
   r.Register<AdManager>();
+  r.Register<Share>();
 }
 
 const std::vector<std::string>& DefaultStartOrder() {
@@ -280,6 +283,7 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   gm.GameUI = &game;
   gm.ResultUI = &result;
   gm.GameController = &controller;
+  BuildResultActions(scene);
 }
 
 }  // namespace scene

@@ -77,12 +77,12 @@ SceneValue ParseSceneValue(const std::string& text) {
 }
 
 AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
-                         PermissionBridge* permissions)
+                         PermissionBridge* permissions, const MediaServices& media)
     : settings_(settings) {
   prefs_ = std::make_unique<PreferenceStore>(settings.paths.config / "preferences.txt",
                                              [](const std::string& line) { Debug::LogError(line); });
   if (settings.prefsOpened) settings.prefsOpened(*prefs_);
-  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions}, settings.seed, settings.screen);
+  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras, media.shares, media.screenshots}, settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
 }

@@ -18,6 +18,9 @@ namespace zk {
 class AppServices;
 class AudioOutput;
 class PermissionBridge;
+class CameraRenderer;
+class ScreenshotPackage;
+class ShareSheet;
 class PreferenceStore;
 
 struct HostPaths {
@@ -63,12 +66,19 @@ struct LaunchSettings {
   std::function<void(PreferenceStore&)> prefsOpened;
 };
 
+// The backend's pictures and sharing; any of them may be missing.
+struct MediaServices {
+  CameraRenderer* cameras = nullptr;
+  ShareSheet* shares = nullptr;
+  ScreenshotPackage* screenshots = nullptr;
+};
+
 // One run of the app, from launch to its quit step.
 class AppInstance {
  public:
   // With no permission bridge everything is granted.
   AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
-              PermissionBridge* permissions = nullptr);
+              PermissionBridge* permissions = nullptr, const MediaServices& media = {});
   ~AppInstance();
 
   Engine& GetEngine() { return *engine_; }

@@ -22,6 +22,10 @@ namespace zk {
 class AppServices;
 class AudioOutput;
 class PermissionBridge;
+class CameraRenderer;
+class RenderTarget;
+class ScreenshotPackage;
+class ShareSheet;
 class PreferenceStore;
 struct Picture;
 
@@ -30,6 +34,10 @@ struct EngineServices {
   AudioOutput* audio = nullptr;
   PreferenceStore* prefs = nullptr;
   PermissionBridge* permissions = nullptr;  // unset: everything is granted, as on a desktop
+  // Unset where the platform has none: nothing is drawn off screen, shared or saved.
+  CameraRenderer* cameras = nullptr;
+  ShareSheet* shares = nullptr;
+  ScreenshotPackage* screenshots = nullptr;
 };
 
 class Engine {
@@ -65,11 +73,16 @@ class Engine {
   AudioOutput& Audio() { return *services_.audio; }
   PreferenceStore& Prefs() { return *services_.prefs; }
   PermissionBridge& Permissions();
+  CameraRenderer* Cameras() { return services_.cameras; }
+  ShareSheet* Shares() { return services_.shares; }
+  ScreenshotPackage* Screenshots() { return services_.screenshots; }
   Vec2 ScreenSize() const { return screenSize_; }
   // The window was resized: touches arrive in the new size's pixels.
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
 
   std::function<void()> renderHook;
+  // Where pixel reads come from (a capture sets it, then clears it).
+  RenderTarget* readSource = nullptr;
 
  private:
   EngineServices services_;

@@ -109,7 +109,7 @@ TEST(IncludeGraph, OnlyBackendsReachTheRendererAndTheEngineNeverTheGame) {
     std::vector<Include> part = IncludesUnder(top);
     all.insert(all.end(), part.begin(), part.end());
   }
-  const std::set<std::string> mayRender = {"platform/render", "platform/backend/sdl"};
+  const std::set<std::string> mayRender = {"platform/render", "platform/backend/sdl", "platform/backend/headless"};
   for (const Include& i : all) {
     std::string from = FolderOf(i.file), to = FolderOf(i.target);
     if (to == "platform/render") {

@@ -3,14 +3,30 @@
 #include "Assets/Scene/MainScene.h"
 
 namespace zt {
+namespace {
+GameOptions Seeded(unsigned long long seed) {
+  GameOptions o;
+  o.seed = seed;
+  return o;
+}
+}  // namespace
 
 std::shared_ptr<zk::render::FontSet> SharedFonts() {
   static auto fonts = std::make_shared<zk::render::FontSet>();
   return fonts;
 }
 
-RenderedGame::RenderedGame(int width, int height, unsigned long long seed) : game_(GameOptions{seed, {}, {}}) {
+RenderedGame::RenderedGame(int width, int height, unsigned long long seed) : game_(Seeded(seed)) {
   game_.Recorder().enabled = false;
+  MakeSurface(width, height);
+}
+
+RenderedGame::RenderedGame(const GameOptions& options) : game_(options) {
+  game_.Recorder().enabled = false;
+  MakeSurface(static_cast<int>(options.screen.x), static_cast<int>(options.screen.y));
+}
+
+void RenderedGame::MakeSurface(int width, int height) {
   surface_ = zk::render::NewSurface(width, height);
   sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (!sdl_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());

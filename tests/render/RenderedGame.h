@@ -13,6 +13,8 @@ namespace zt {
 class RenderedGame {
  public:
   explicit RenderedGame(int width = 1080, int height = 1920, unsigned long long seed = 1);
+  // The game as `options` launch it, drawn on a surface of its screen's size.
+  explicit RenderedGame(const GameOptions& options);
   ~RenderedGame();
 
   GameFixture& Game() { return game_; }
@@ -39,6 +41,7 @@ class RenderedGame {
   void SaveBmp(const std::string& path) const;  // for looking at a failure
 
  private:
+  void MakeSurface(int width, int height);
   GameFixture game_;
   zk::render::SurfacePtr surface_;
   SDL_Renderer* sdl_ = nullptr;

@@ -34,13 +34,14 @@ void LineRecorder::Keep(char tag, std::string_view line) {
   lines.push_back(std::move(s));
 }
 
-GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()) {
+GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()), media_(options.media), permissions_(options.permissions) {
   scene::RegisterComponents();
   settings_.seed = options.seed;
   settings_.app = app::Identity();
   settings_.screen = scene::kCanvasSize;
   settings_.paths = zk::ResolvePaths(home_, settings_.app.name);
   settings_.sceneValues = options.sceneValues;
+  settings_.screen = options.screen;
   settings_.startOrder = options.startOrder.empty() ? scene::DefaultStartOrder() : options.startOrder;
   scene::SceneConfig config{scene::FindPictureDir(""), "com.zorvik.memory"};
   settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
@@ -58,7 +59,7 @@ GameFixture::~GameFixture() {
   std::filesystem::remove_all(home_, ec);
 }
 
-void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_); }
+void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_); }
 
 void GameFixture::Restart() {
   app_.reset();  // its quit step runs first

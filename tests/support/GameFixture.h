@@ -36,6 +36,9 @@ struct GameOptions {
   uint64_t seed = 1;
   std::vector<std::string> startOrder;  // the scene's order when empty
   std::vector<zk::SceneValue> sceneValues;
+  zk::MediaServices media;  // none: nothing is drawn off screen, shared or saved
+  zk::Vec2 screen{1080, 1920};
+  zk::PermissionBridge* permissions = nullptr;  // none: everything is granted
 };
 
 // One at a time: the game's components keep static pointers to their instances.
@@ -82,12 +85,15 @@ class GameFixture {
   bool HasLine(std::string_view line) const;
   void ClearLines() { recorder_.lines.clear(); }
   const std::filesystem::path& Home() const { return home_; }
+  zk::HeadlessServices& Services() { return services_; }
 
  private:
   void Launch();
 
   std::filesystem::path home_;
   zk::LaunchSettings settings_;
+  zk::MediaServices media_;
+  zk::PermissionBridge* permissions_ = nullptr;
   LineRecorder recorder_;
   zk::LogSink* previousSink_ = nullptr;
   zk::HeadlessServices services_;

@@ -32,7 +32,8 @@ void Expect(bool ok, const std::string& why) {
 }  // namespace
 
 Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
-    : config_(std::move(config)), out_(out), err_(err), output_(out), permissions_(config_.sdk) {
+    : config_(std::move(config)), out_(out), err_(err), output_(out), permissions_(config_.sdk),
+      cameras_(nullptr, config_.deviceLanguage) {
   services_.deviceLanguage = config_.deviceLanguage;
   services_.network = config_.network;
   services_.android = config_.android;
@@ -68,7 +69,8 @@ void Driver::Launch() {
         else store.SetString(key, std::get<std::string>(value));
       }
     };
-  app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr);
+  app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
+                                     MediaServices{&cameras_, nullptr, nullptr});
   ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Interaction.h"
+#include "platform/render/SoftwareCameras.h"
 
 namespace zk {
 
@@ -61,6 +62,7 @@ class Driver {
   NullAudioOutput audio_;
   PendingPermissions permissions_;  // the phone's; a desktop grants everything
   LaunchSettings settings_;
+  render::SoftwareCameras cameras_;
   std::unique_ptr<AppInstance> app_;
   std::unique_ptr<Interaction> ui_;
   std::optional<std::vector<std::pair<std::string, PrefValue>>> startPrefs_;

@@ -1,0 +1,18 @@
+#include "Assets/Scene/ResultActions.h"
+
+#include "Assets/Scene/Look.h"
+#include "Assets/Scripts/Share.h"
+
+using namespace zk;
+using namespace scene::look;
+
+namespace scene {
+
+void BuildResultActions(Scene& scene) {
+  SceneObject& result = *scene.FindObject("ResultUI");
+  auto& share = scene.CreateObject("Share").AddComponent<Share>();
+  MakeButton(result, "ShareButton", "txtShare", "Share", {-165, 800}, {300, 120}, ButtonStyle::Outline)
+      .Bind(share, "ClickShare");
+}
+
+}  // namespace scene

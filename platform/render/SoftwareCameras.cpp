@@ -1,0 +1,97 @@
+#include "platform/render/SoftwareCameras.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace zk::render {
+namespace {
+
+class SoftwareTarget final : public RenderTarget {
+ public:
+  SoftwareTarget(SDL_Renderer* sdl, TexturePtr texture, int w, int h, int depth)
+      : RenderTarget(w, h, depth), sdl_(sdl), texture_(std::move(texture)) {}
+
+  SDL_Texture* Texture() const { return texture_.get(); }
+
+  bool ReadPixels(const RectInt& r, RgbImage& into, int dstX, int dstY, std::string& problem) override {
+    if (!into.Valid()) {
+      problem = "the picture has no pixels";
+      return false;
+    }
+    // What lies inside the target and, once moved to (dstX, dstY), inside the picture too.
+    int x0 = std::max({r.x, 0, r.x - dstX}), x1 = std::min({r.x + r.width, width, r.x - dstX + into.width});
+    int y0 = std::max({r.y, 0, r.y - dstY}), y1 = std::min({r.y + r.height, height, r.y - dstY + into.height});
+    if (x0 >= x1 || y0 >= y1) return true;
+    int destX = x0 - r.x + dstX, destBottom = y0 - r.y + dstY;
+    int destTop = into.height - (destBottom + (y1 - y0));
+    SDL_Rect src{x0, height - y1, x1 - x0, y1 - y0};
+    if (SDL_SetRenderTarget(sdl_, texture_.get()) != 0 ||
+        SDL_RenderReadPixels(sdl_, &src, SDL_PIXELFORMAT_RGB24, into.Row(destTop) + destX * 3, into.width * 3) != 0) {
+      problem = std::string("cannot read the render target: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  SDL_Renderer* sdl_;
+  TexturePtr texture_;
+};
+
+}  // namespace
+
+SoftwareCameras::SoftwareCameras(std::shared_ptr<FontSet> fonts, std::string language)
+    : fonts_(std::move(fonts)), language_(std::move(language)) {}
+
+SoftwareCameras::~SoftwareCameras() {
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+}
+
+bool SoftwareCameras::Ready(std::string& problem) {
+  if (renderer_) return true;
+  base_ = NewSurface(1, 1);
+  sdl_ = base_ ? SDL_CreateSoftwareRenderer(base_.get()) : nullptr;
+  if (!sdl_) {
+    problem = std::string("no software renderer: ") + SDL_GetError();
+    base_.reset();
+    return false;
+  }
+  if (!fonts_) {
+    fonts_ = std::make_shared<FontSet>();
+    fonts_->SetLanguage(language_);
+  }
+  renderer_ = std::make_unique<SceneRenderer>(sdl_, fonts_);
+  return true;
+}
+
+std::unique_ptr<RenderTarget> SoftwareCameras::CreateTarget(int width, int height, int depthBits, std::string& problem) {
+  if (!Ready(problem)) return nullptr;
+  // The software renderer has no depth buffer and needs none: the UI is drawn in tree order.
+  TexturePtr t(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!t) {
+    problem = std::string("cannot make a render target: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SoftwareTarget>(sdl_, std::move(t), width, height, depthBits);
+}
+
+bool SoftwareCameras::Render(const Camera*, RenderTarget& target, std::string& problem) {
+  auto* t = dynamic_cast<SoftwareTarget*>(&target);
+  if (!t || !Ready(problem)) {
+    if (!t) problem = "the render target belongs to another renderer";
+    return false;
+  }
+  if (SDL_SetRenderTarget(sdl_, t->Texture()) != 0) {
+    problem = std::string("cannot draw into the render target: ") + SDL_GetError();
+    return false;
+  }
+  Engine& engine = Engine::Current();
+  DrawState state = drawState ? drawState() : DrawState{};
+  state.time = engine.Time().time;
+  renderer_->Draw(engine.GetScene(), state);
+  return true;
+}
+
+}  // namespace zk::render

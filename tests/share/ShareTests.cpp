@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/Share.h"
+#include "platform/render/SoftwareCameras.h"
+#include "tests/image/Decode.h"
+#include "tests/render/RenderedGame.h"
+#include "tests/share/Base64Decode.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using Text = std::optional<std::string>;
+const std::string kBase = "http://results.zorvik.example/level_result.php?result=";
+
+struct LinkCase {
+  Text level, name, lang, score;
+  std::string argument;
+  std::string subject;
+  bool otherLine;  // "기타" in the debug log
+};
+
+std::vector<std::string> ShareLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.starts_with("P share ")) out.push_back(l.substr(8));
+  return out;
+}
+
+TEST(Share, LinkAndSubjectForEachResult) {
+  const LinkCase cases[] = {
+      {"A", "abc", "en", "87", "A&abc&en&87", "Zorvik results", true},
+      {"S", "김민수", "kr", "97", "S&김민수&kr&97", "Zorvik 결과", false},
+      {"B", "a&b", "jp", "50", "B&a&b&jp&50", "Zorvikの結果", false},
+      {"C", ">>>?", "es", "1", "C&>>>?&es&1", "Resultados de la Zorvik", false},
+      {"D", "x", "KR", "30", "D&x&KR&30", "Zorvik results", true},
+      {"E", "???", "", "12", "E&???&&12", "Zorvik results", true},
+      {"F", "y", "fr", "0", "F&y&fr&0", "Zorvik results", true},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "&&&", "Zorvik results", true},
+  };
+  zt::GameFixture game;
+  for (const LinkCase& c : cases) {
+    game.ClearLines();
+    game.Game().level = c.level;
+    game.Game().name = c.name;
+    game.Game().lang = c.lang;
+    game.Game().score = c.score;
+    game.CallOperation("Share", "ClickShare");
+    EXPECT_TRUE(ShareLines(game.Lines()).empty()) << "the sheet opens at the end of the frame, not before";
+    game.Frames(1);
+    std::vector<std::string> shares = ShareLines(game.Lines());
+    ASSERT_EQ(shares.size(), 1u) << c.argument;
+    size_t tab = shares[0].find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    EXPECT_EQ(shares[0].substr(0, tab), c.subject);
+    std::string link = shares[0].substr(tab + 1);
+    ASSERT_TRUE(link.starts_with(kBase)) << link;
+    auto decoded = zt::DecodeBase64(link.substr(kBase.size()));
+    ASSERT_TRUE(decoded) << link;
+    EXPECT_EQ(*decoded, c.argument);
+    EXPECT_EQ(game.HasLine("D 기타"), c.otherLine) << c.argument;
+  }
+}
+
+TEST(Share, TheLinkCarriesTheBase64Raw) {
+  // "+", "/" and "=" stand unescaped; one and two padding characters.
+  const std::pair<std::string, std::string> cases[] = {
+      {"C&>>>?&es&1", "QyY+Pj4/JmVzJjE="},
+      {"A&abc&en&87", "QSZhYmMmZW4mODc="},
+      {"S&김&kr&9", "UybquYAma3ImOQ=="},
+  };
+  zt::GameFixture game;
+  for (const auto& [argument, base64] : cases) {
+    game.ClearLines();
+    size_t a1 = argument.find('&'), a3 = argument.rfind('&'), a2 = argument.rfind('&', a3 - 1);
+    game.Game().level = argument.substr(0, a1);
+    game.Game().name = argument.substr(a1 + 1, a2 - a1 - 1);
+    game.Game().lang = argument.substr(a2 + 1, a3 - a2 - 1);
+    game.Game().score = argument.substr(a3 + 1);
+    game.CallOperation("Share", "ClickShare");
+    game.Frames(1);
+    std::vector<std::string> shares = ShareLines(game.Lines());
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_TRUE(shares[0].ends_with("\t" + kBase + base64)) << shares[0];
+  }
+}
+
+TEST(Share, TwoQuickPressesShareTwice) {
+  zt::GameFixture game;
+  game.Game().lang = "kr";
+  game.CallOperation("Share", "ClickShare");
+  game.CallOperation("Share", "ClickShare");
+  game.Frames(1);
+  EXPECT_EQ(ShareLines(game.Lines()).size(), 2u);
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Waits for the picture the share hands to its writer thread; the rename makes it whole at once.
+std::vector<uint8_t> AwaitFile(const std::filesystem::path& p) {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ReadFile(p);
+}
+
+// The picture is the bottom of the screen as the frame drew it, W x (W x 1.426), as a PNG; on a
+// screen shorter than that the rows above its top edge stay black.
+TEST(Share, LeavesAPictureOfTheScreenInTheCache) {
+  for (auto [w, h] : {std::pair{1080, 1920}, {720, 1280}, {1080, 1200}}) {
+    zk::render::SoftwareCameras cameras(zt::SharedFonts());
+    zt::GameOptions options;
+    options.media.cameras = &cameras;
+    options.screen = {static_cast<float>(w), static_cast<float>(h)};
+    zt::RenderedGame g(options);
+    g.Frames(1);
+    g.Game().CallOperation("Share", "ClickShare");
+    g.Frames(1);  // drawn on the surface, then taken at the end of the same frame
+    auto png = zt::DecodePng(AwaitFile(g.Game().Home() / ".cache/zorvik/shared img.jpg"));
+    ASSERT_TRUE(png) << w << "x" << h;
+    int ph = Share::PictureHeight(w);
+    ASSERT_EQ(png->width, w);
+    ASSERT_EQ(png->height, ph);
+    int wrong = 0;
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < w; x += 7) {
+        int screenY = h - ph + y;  // the picture's bottom row is the screen's
+        zk::Color want = screenY >= 0 ? g.Pixel(x, screenY) : zk::Color{0, 0, 0, 255};
+        const uint8_t* got = png->Row(y) + x * 3;
+        wrong += got[0] != want.r || got[1] != want.g || got[2] != want.b;
+      }
+    EXPECT_EQ(wrong, 0) << w << "x" << h;
+  }
+}
+
+TEST(Share, PictureHeightIsTruncatedSinglePrecision) {
+  const std::pair<int, int> cases[] = {{1080, 1540}, {720, 1026}, {1440, 2053}, {1, 1}, {0, 0}};
+  for (auto [w, h] : cases) EXPECT_EQ(Share::PictureHeight(w), h) << w;
+}
+
+TEST(Share, EndToEndThroughTheDriver) {
+  zt::TempHome home;
+  zt::RunOptions options;
+  options.home = &home;
+  zt::RunResult r = zt::RunScript(
+      "type \"a&b\"\n"
+      "call GameManager.StartGame\ncall MemoryController.Challenge\nwait 0.5\nselect wrong\nwait 2\n"
+      "press ShareButton\nframes 1\ndump Share\nquit\n",
+      options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dump = r.LastDump();
+  std::string cache = (home.Path() / ".cache/zorvik/shared img.jpg").string();
+  EXPECT_TRUE(r.HasLine("P write-png " + cache + " 1080x1540")) << r.out;
+  EXPECT_TRUE(r.HasLine("P share Zorvik results\t" + dump["Share.FinalURL"].get<std::string>())) << r.out;
+  EXPECT_EQ(dump["Share.argumetStr"], "N&a&b&&0");
+  EXPECT_EQ(dump["Share.Subject"], "Zorvik results");
+  EXPECT_EQ(dump["Share.FinalURL"], kBase + dump["Share.encryptedArgument"].get<std::string>());
+  auto png = zt::DecodePng(ReadFile(cache));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 1080);
+  EXPECT_EQ(png->height, 1540);
+}
+
+TEST(Share, TheHostIsASetting) {
+  zt::RunOptions options;
+  options.args = {"--set", "Share.resultHost=scores.test"};
+  zt::RunResult r = zt::RunScript("call Share.ClickShare\nframes 1\ndump Share.FinalURL\n", options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.LastDump()["Share.FinalURL"], "http://scores.test/level_result.php?result=JiYm") << r.out;
+}
+
+}  // namespace
