@@ -1,6 +1,10 @@
 #include "app/Run.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "Assets/Scene/MainScene.h"
@@ -60,13 +64,19 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
   if (!cl.deviceLanguageGiven) cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   zk::Driver driver(cl.headlessConfig, out, err);
-  if (cl.script == "-") return driver.Run(in);
-  std::ifstream file(cl.script);
-  if (!file) {
-    err << "zorvik: cannot read script " << zk::ReasonLine(cl.script) << "\n";
+  if (cl.script == "-") {
+    zk::ScriptReader reader(in, "-");
+    return driver.Run(reader);
+  }
+  const int fd = ::open(cl.script.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "zorvik: " << zk::ReasonLine("cannot read script " + cl.script + " (" + std::strerror(errno) + ")") << "\n";
     return 2;
   }
-  return driver.Run(file);
+  zk::ScriptReader reader(fd, cl.script);
+  const int code = driver.Run(reader);
+  ::close(fd);
+  return code;
 }
 
 }  // namespace app

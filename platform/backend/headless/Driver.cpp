@@ -16,6 +16,8 @@ namespace zk {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// The most frames one `frames` or `wait` line runs: over four hours of script time.
+constexpr int kMaxFrames = 1'000'000;
 
 Reachability ParseNetwork(const std::string& word) {
   if (word == "none") return Reachability::NotReachable;
@@ -101,7 +103,7 @@ bool Driver::Preamble(const std::vector<std::string>& w) {
   return true;
 }
 
-int Driver::Run(std::istream& script) {
+int Driver::Run(ScriptReader& script) {
   output_.Write('P', "seed " + std::to_string(config_.launch.seed));
   bool launched = false;
   auto launch = [&] {
@@ -117,8 +119,19 @@ int Driver::Run(std::istream& script) {
   };
   std::string line;
   long long lineNo = 0;
-  while (std::getline(script, line)) {
-    ++lineNo;
+  for (;;) {
+    try {
+      ++lineNo;
+      if (!script.Next(line)) break;
+    } catch (const ScriptReadError& e) {
+      std::fflush(out_);
+      err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
+      return 2;
+    } catch (const ScriptError& e) {
+      std::fflush(out_);
+      err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
+      return 2;
+    }
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     try {
@@ -158,12 +171,17 @@ void Driver::Execute(const std::vector<std::string>& w) {
     arity(1, 1);
     int n = 0;
     Expect(ParseInt(w[1], n) && n >= 0, "frames wants a whole number, not '" + w[1] + "'");
+    Expect(n <= kMaxFrames, "frames runs at most " + std::to_string(kMaxFrames) + " frames, not " + w[1]);
     RunFrames(n);
   } else if (cmd == "wait") {
     arity(1, 1);
     float s = 0;
-    Expect(ParseFloat(w[1], s) && s >= 0 && std::isfinite(s), "wait wants seconds, not '" + w[1] + "'");
-    RunFrames(static_cast<long long>(std::ceil(static_cast<double>(s) * 60.0 - 1e-6)));
+    Expect(ParseFloat(w[1], s) && s >= 0, "wait wants seconds, not '" + w[1] + "'");
+    // Compared before the conversion: a count past the range of the integer would be undefined.
+    double frames = std::ceil(static_cast<double>(s) * 60.0 - 1e-6);
+    Expect(frames <= kMaxFrames, "wait runs at most " + std::to_string(kMaxFrames) + " frames (" +
+                                     std::to_string(kMaxFrames / 60) + " s), not " + w[1] + " s");
+    RunFrames(static_cast<long long>(frames));
   } else if (cmd == "call") {
     Call(w);
   } else if (cmd == "press") {

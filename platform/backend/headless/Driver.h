@@ -10,6 +10,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
+#include "platform/backend/headless/Script.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Interaction.h"
@@ -34,7 +35,7 @@ class Driver {
   Driver(HeadlessConfig config, std::FILE* out, std::ostream& err);
   ~Driver();
   // Returns the exit code: 0 when the script ran to its end, 2 on a bad line (reason on stderr).
-  int Run(std::istream& script);
+  int Run(ScriptReader& script);
 
  private:
   void Launch();
