@@ -1,23 +1,33 @@
 #include "app/CommandLine.h"
 
-#include <cstdio>
-#include <stdexcept>
+#include <charconv>
+#include <string_view>
 
 #include "platform/core/Inspect.h"
 
 namespace app {
 namespace {
 
+// Only the digits 0-9, at least one, and a value that fits: no sign, no spaces, no base prefix.
+template <class T>
+bool ParseDigits(std::string_view text, T& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return res.ec == std::errc{} && res.ptr == text.data() + text.size();
+}
+
 zk::LocalTime ParseClock(const std::string& v) {
+  // YYYY-MM-DDTHH:MM:SS, each field exactly its digits.
+  const std::string_view s = v;
   zk::LocalTime t{};
-  char tail = 0;
-  if (v.size() != 19 ||
-      std::sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                  &tail) != 6)
-    throw zk::LaunchError("--clock wants YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
+  const bool shaped = s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' && s[16] == ':' &&
+                      ParseDigits(s.substr(0, 4), t.year) && ParseDigits(s.substr(5, 2), t.month) &&
+                      ParseDigits(s.substr(8, 2), t.day) && ParseDigits(s.substr(11, 2), t.hour) &&
+                      ParseDigits(s.substr(14, 2), t.minute) && ParseDigits(s.substr(17, 2), t.second);
+  if (!shaped) throw zk::LaunchError("--clock wants YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
-  bool ok = t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= kDays[t.month - 1] &&
+  bool ok = t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= kDays[t.month - 1] &&
             (t.month != 2 || t.day <= 28 || leap) && t.hour < 24 && t.minute < 60 && t.second < 60;
   if (!ok) throw zk::LaunchError("--clock: no such time '" + v + "'");
   return t;
@@ -26,8 +36,8 @@ zk::LocalTime ParseClock(const std::string& v) {
 zk::Vec2 ParseScreen(const std::string& v) {
   size_t x = v.find('x');
   int w = 0, h = 0;
-  if (x == std::string::npos || !zk::ParseInt(v.substr(0, x), w) || !zk::ParseInt(v.substr(x + 1), h) || w <= 0 ||
-      h <= 0 || w > 16384 || h > 16384)
+  if (x == std::string::npos || !ParseDigits(std::string_view(v).substr(0, x), w) ||
+      !ParseDigits(std::string_view(v).substr(x + 1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
     throw zk::LaunchError("--screen wants WIDTHxHEIGHT in pixels, got '" + v + "'");
   return {static_cast<float>(w), static_cast<float>(h)};
 }
@@ -72,14 +82,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (arg == "--script") cl.script = value();
     else if (arg == "--seed") {
       std::string v = value();
-      try {
-        size_t used = 0;
-        if (v.empty() || v[0] == '-') throw std::invalid_argument("negative");
-        cl.seed = std::stoull(v, &used);
-        if (used != v.size()) throw std::invalid_argument("tail");
-      } catch (const std::exception&) {
-        throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
-      }
+      unsigned long long seed = 0;
+      if (!ParseDigits(v, seed)) throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
+      cl.seed = seed;
     } else if (arg == "--home") {
       cl.home = value();
       if (cl.home.empty()) throw zk::LaunchError("--home wants a folder");
@@ -100,7 +105,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       hc.android = v == "android";
     } else if (arg == "--sdk") {
       std::string v = value();
-      if (!zk::ParseInt(v, hc.sdk) || hc.sdk < 1) throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
+      if (!ParseDigits(v, hc.sdk) || hc.sdk < 1) throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
     } else if (arg == "--clock") hc.clock = ParseClock(value());
     else if (arg == "--screen") hc.launch.screen = ParseScreen(value());
     else if (arg == "--set") cl.sets.push_back(value());

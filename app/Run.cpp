@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,14 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
     for (const std::string& s : cl.sets) cl.headlessConfig.launch.sceneValues.push_back(zk::ParseSceneValue(s));
     for (const std::string& name : cl.headlessConfig.launch.startOrder)
       if (!zk::Registry::Get().Find(name)) throw zk::LaunchError("--start-order: no component " + name);
+    // A home that is there must be a folder (a link to one will do); a missing one is made later.
+    if (!cl.home.empty()) {
+      struct stat st;
+      const int rc = ::stat(cl.home.c_str(), &st);
+      if (rc == 0 && !S_ISDIR(st.st_mode)) throw zk::LaunchError("--home: " + cl.home + " is not a folder");
+      if (rc != 0 && errno != ENOENT)
+        throw zk::LaunchError("--home: " + cl.home + " cannot be used (" + std::strerror(errno) + ")");
+    }
   } catch (const zk::LaunchError& e) {
     err << "zorvik: " << zk::ReasonLine(e.Reason()) << "\n";
     return 2;
