@@ -58,6 +58,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   if (launch.startOrder.empty()) launch.startOrder = scene::DefaultStartOrder();
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
+  launch.adsAppId = ZORVIK_ADMOB_APP_ID;
 
   if (!cl.headless) {
     const zk::HeadlessConfig& hc = cl.headlessConfig;

@@ -50,4 +50,15 @@ Button& IconButton(SceneObject& parent, const std::string& name, const std::stri
   return b;
 }
 
+SceneObject& Popup(SceneObject& canvas, const std::string& name, Vec2 panelSize, SceneObject*& panelOut) {
+  SceneObject& popup = FullScreen(canvas, name);
+  Panel(popup, kDim, 0);
+  popup.AddComponent<Button>();  // swallows touches meant for the screen below
+  SceneObject& panel = Node(popup, "Panel", {0, 0}, panelSize);
+  Panel(panel, kWhite, 40, true);
+  popup.SetActive(false);
+  panelOut = &panel;
+  return popup;
+}
+
 }  // namespace scene::look

@@ -43,4 +43,7 @@ zk::Button& MakeButton(zk::SceneObject& parent, const std::string& name, const s
 // A small ringed button in a top corner showing one symbol (label object "Label").
 zk::Button& IconButton(zk::SceneObject& parent, const std::string& name, const std::string& glyph, zk::Vec2 pos);
 
+// A hidden popup over `canvas`: a dimmed backdrop that swallows touches and a white panel (`panelOut`).
+zk::SceneObject& Popup(zk::SceneObject& canvas, const std::string& name, zk::Vec2 panelSize, zk::SceneObject*& panelOut);
+
 }  // namespace scene::look

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Assets/Pictures/PictureList.h"
+#include "Assets/Scene/Advertising.h"
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/QuestSelection.h"
 #include "Assets/Scene/ResultActions.h"
@@ -53,17 +54,6 @@ SceneObject& CardTemplate(SceneObject& grid, const std::string& name, float side
   Label(front, "Text", "", {0, 0}, {side, side}, 40, kInk).Owner().SetActive(false);
   card.SetActive(false);
   return card;
-}
-
-SceneObject& Popup(SceneObject& canvas, const std::string& name, Vec2 panelSize, SceneObject*& panelOut) {
-  SceneObject& popup = FullScreen(canvas, name);
-  Panel(popup, kDim, 0);
-  popup.AddComponent<Button>();  // swallows touches meant for the screen below
-  SceneObject& panel = Node(popup, "Panel", {0, 0}, panelSize);
-  Panel(panel, kWhite, 40, true);
-  popup.SetActive(false);
-  panelOut = &panel;
-  return popup;
 }
 
 struct GradeLook {
@@ -154,8 +144,6 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   sound.soundResultH = &bank.result[9];
   sound.soundShutter = &bank.soundShutter;
   for (const AudioClip& track : bank.tracks) sound.GameBGM.push_back(&track);
-
-  scene.CreateObject("AdManager").AddComponent<AdManager>();
 
   // ---- the canvas and its screens ----
   SceneObject& canvas = FullScreen(scene.Root(), "Canvas");
@@ -277,6 +265,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   Label(*savePanel, "SaveTitle", "\u2713", {0, -130}, {780, 140}, 120, kGreen).bold = true;
   MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main).Bind(gm, "ClosePopup", {&popupSave});
   gm.PopupSave = &popupSave;
+
+  BuildAdvertising(scene, canvas, main, guide, gm);
 
   gm.MainUI = &main;
   gm.GuideUI = &guide;

@@ -1,5 +1,7 @@
 #include "platform/backend/Host.h"
 
+#include "platform/ads/SimulatedNetwork.h"
+
 #include <cstdlib>
 
 #include "platform/base/Log.h"
@@ -77,12 +79,18 @@ SceneValue ParseSceneValue(const std::string& text) {
 }
 
 AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
-                         PermissionBridge* permissions, const MediaServices& media)
+                         PermissionBridge* permissions, const MediaServices& media, ads::AdsSdk* ads)
     : settings_(settings) {
   prefs_ = std::make_unique<PreferenceStore>(settings.paths.config / "preferences.txt",
                                              [](const std::string& line) { Debug::LogError(line); });
   if (settings.prefsOpened) settings.prefsOpened(*prefs_);
-  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras, media.shares, media.screenshots}, settings.seed, settings.screen);
+  if (!ads) {
+    ownAds_ = std::make_unique<ads::SimulatedNetwork>(ads::SimulatedNetwork::Clock::Script, settings.adsAppId);
+    ads = ownAds_.get();
+  }
+  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras,
+                                                    media.shares, media.screenshots, ads},
+                                     settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
 }

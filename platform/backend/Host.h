@@ -21,6 +21,9 @@ class PermissionBridge;
 class CameraRenderer;
 class ScreenshotPackage;
 class ShareSheet;
+namespace ads {
+class AdsSdk;
+}
 class PreferenceStore;
 
 struct HostPaths {
@@ -64,6 +67,7 @@ struct LaunchSettings {
   // Called once the preference store is open, before the scene loads: a replay puts the
   // recorded values in place, a recording notes them.
   std::function<void(PreferenceStore&)> prefsOpened;
+  std::string adsAppId;  // the ads SDK's own configuration
 };
 
 // The backend's pictures and sharing; any of them may be missing.
@@ -76,9 +80,10 @@ struct MediaServices {
 // One run of the app, from launch to its quit step.
 class AppInstance {
  public:
-  // With no permission bridge everything is granted.
+  // With no permission bridge everything is granted; with no ads SDK the launch has its own
+  // simulated network, which stays silent.
   AppInstance(const LaunchSettings& settings, AppServices& services, AudioOutput& audio,
-              PermissionBridge* permissions = nullptr, const MediaServices& media = {});
+              PermissionBridge* permissions = nullptr, const MediaServices& media = {}, ads::AdsSdk* ads = nullptr);
   ~AppInstance();
 
   Engine& GetEngine() { return *engine_; }
@@ -91,6 +96,7 @@ class AppInstance {
 
   const LaunchSettings& settings_;
   std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<ads::AdsSdk> ownAds_;
   std::unique_ptr<Engine> engine_;
   bool quit_ = false;
 };

@@ -45,7 +45,7 @@ void Engine::Reload(const SceneBuilder& build, const std::function<void(Scene&)>
 void Engine::Step(float dt, InputFrame input) {
   time_.Advance(dt);
   input_.BeginFrame(std::move(input));
-  queue_.Drain();
+  queue_->Drain();
   scene_->StartPending();
   scene_->UpdateAll();
   scheduler_.RunDue();

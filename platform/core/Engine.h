@@ -17,6 +17,10 @@
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
 
+namespace zk::ads {
+class AdsSdk;
+}
+
 namespace zk {
 
 class AppServices;
@@ -38,6 +42,7 @@ struct EngineServices {
   CameraRenderer* cameras = nullptr;
   ShareSheet* shares = nullptr;
   ScreenshotPackage* screenshots = nullptr;
+  ads::AdsSdk* ads = nullptr;
 };
 
 class Engine {
@@ -68,7 +73,9 @@ class Engine {
   Scene& GetScene() { return *scene_; }
   RandomSource& Random() { return random_; }
   InputState& Input() { return input_; }
-  MainThreadQueue& Queue() { return queue_; }
+  MainThreadQueue& Queue() { return *queue_; }
+  // For work posted from threads that may outlive this launch.
+  const std::shared_ptr<MainThreadQueue>& SharedQueue() const { return queue_; }
   AppServices& App() { return *services_.app; }
   AudioOutput& Audio() { return *services_.audio; }
   PreferenceStore& Prefs() { return *services_.prefs; }
@@ -76,6 +83,7 @@ class Engine {
   CameraRenderer* Cameras() { return services_.cameras; }
   ShareSheet* Shares() { return services_.shares; }
   ScreenshotPackage* Screenshots() { return services_.screenshots; }
+  ads::AdsSdk& Ads() { return *services_.ads; }
   Vec2 ScreenSize() const { return screenSize_; }
   // The window was resized: touches arrive in the new size's pixels.
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -91,7 +99,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   RandomSource random_;
   InputState input_;
-  MainThreadQueue queue_;
+  std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
   Vec2 screenSize_;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

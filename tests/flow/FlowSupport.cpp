@@ -66,7 +66,7 @@ void PrintTo(const Screens& s, std::ostream* os) {
       << ", controller " << s.controller << "}";
 }
 
-std::vector<std::string> TaggedAfterDump(const zt::RunResult& r, char tag, size_t dumpIndex) {
+std::vector<std::string> Segment(const zt::RunResult& r, size_t index) {
   std::vector<std::string> out;
   size_t dumps = 0;
   for (const std::string& line : r.Lines()) {
@@ -74,8 +74,15 @@ std::vector<std::string> TaggedAfterDump(const zt::RunResult& r, char tag, size_
       ++dumps;
       continue;
     }
-    if (dumps == dumpIndex + 1 && line.size() >= 2 && line[0] == tag && line[1] == ' ') out.push_back(line.substr(2));
+    if (dumps == index) out.push_back(line);
   }
+  return out;
+}
+
+std::vector<std::string> TaggedAfterDump(const zt::RunResult& r, char tag, size_t dumpIndex) {
+  std::vector<std::string> out;
+  for (const std::string& line : Segment(r, dumpIndex + 1))
+    if (line.size() >= 2 && line[0] == tag && line[1] == ' ') out.push_back(line.substr(2));
   return out;
 }
 

@@ -50,4 +50,8 @@ inline constexpr const char* kLoseRun =
 // Lines of the output that carry TAG, tag and space removed, between the Nth and the next dump.
 std::vector<std::string> TaggedAfterDump(const zt::RunResult& r, char tag, size_t dumpIndex);
 
+// Every output line but the J lines, tags kept, after `index` dumps and before the next one:
+// segment 0 is what comes before the first dump, one past the last dump is the rest of the run.
+std::vector<std::string> Segment(const zt::RunResult& r, size_t index);
+
 }  // namespace ft

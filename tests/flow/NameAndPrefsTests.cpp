@@ -172,7 +172,7 @@ TEST(PreferenceFile, SoundAndFxAreWrittenTogetherAndSurviveARestart) {
     EXPECT_EQ(Key(dumps[1], "SoundManager.fxOffImage.active"), c.fx == 0);
   }
   zt::RunResult once = zt::RunScript("press MusicButton\n");
-  std::vector<std::string> expected = {"ChangeSoundOptions", "sound : 0", "ChangeFxOptions", "fx : 0"};
+  std::vector<std::string> expected = {"Call the setAD()", "ChangeSoundOptions", "sound : 0", "ChangeFxOptions", "fx : 0"};
   EXPECT_EQ(once.Tagged('D'), expected);
   EXPECT_TRUE(once.HasLine("P music mute on"));
 }

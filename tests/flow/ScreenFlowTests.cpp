@@ -51,7 +51,7 @@ TEST(ScreenFlow, BackOnTheMainScreenQuitsAtOnceAlsoUnderTheQuitPopup) {
     zt::RunResult r = zt::RunScript(before + "key escape\nframes 1\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.Count("P quit"), 1u);
-    EXPECT_EQ(r.Lines().back(), "P quit") << "lines ran after the app quit";
+    EXPECT_TRUE(r.Dumps().empty()) << "lines ran after the app quit";
   }
 }
 
@@ -69,6 +69,7 @@ TEST(ScreenFlow, BackToMainShowsTheInterstitialByItsChance) {
   const std::string viaKey = std::string(ft::kLoseRun) + "key escape\nframes 1\n";
   const std::string viaButton = std::string(ft::kLoseRun) + "press HomeButton\nframes 1\n";
   const std::string notReady = "E Interstitial ad is not ready yet.";
+  const std::string showing = "D Showing interstitial ad.";
   struct Case {
     int percent;
     size_t lines;
@@ -79,15 +80,16 @@ TEST(ScreenFlow, BackToMainShowsTheInterstitialByItsChance) {
       zt::RunResult r = zt::RunScript(ft::Repeat(viaKey, runs) + ft::Repeat(viaButton, runs),
                                       ft::Seeded(seed, {"--set", "AdManager.percent=" + std::to_string(c.percent)}));
       ASSERT_EQ(r.exitCode, 0) << r.err;
-      EXPECT_EQ(r.Count(notReady), c.lines);
-      EXPECT_EQ(r.Tagged('E').size(), c.lines) << "another error line came up";
+      // Each try either shows the ad loaded before or, the ad being spent, asks for the next one.
+      EXPECT_EQ(r.Count(notReady) + r.Count(showing), c.lines);
+      EXPECT_EQ(r.Tagged('E').size(), r.Count(notReady)) << "another error line came up";
     }
   }
   // In between, the chance is drawn per return to the main screen.
   zt::RunResult half =
       zt::RunScript(ft::Repeat(viaButton, 40), ft::Seeded(5, {"--set", "AdManager.percent=50"}));
-  EXPECT_GT(half.Count(notReady), 5u);
-  EXPECT_LT(half.Count(notReady), 35u);
+  EXPECT_GT(half.Count(notReady) + half.Count(showing), 5u);
+  EXPECT_LT(half.Count(notReady) + half.Count(showing), 35u);
 }
 
 TEST(ScreenFlow, OpeningAShownPopupOrClosingAHiddenOneChangesNothing) {

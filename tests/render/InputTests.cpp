@@ -104,7 +104,8 @@ TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTh
   Desk d;
   auto& field = d.game.Component<zk::TextInput>();
   EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"InputField", "StartButton", "GuideButton",
-                                                                   "MusicButton", "FxButton", "QuitButton"}));
+                                                                   "MusicButton", "FxButton", "QuitButton",
+                                                                   "BtnAdfree", "RewardButton"}));
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("InputField"));
   EXPECT_TRUE(field.focused) << "the focused input takes the keys";
@@ -118,7 +119,10 @@ TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTh
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton")) << "Shift+Tab wraps from the first to the last";
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("RewardButton")) << "Shift+Tab wraps from the first to the last";
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton"));
   d.Key(SDLK_RETURN);
   EXPECT_TRUE(d.Shown("PopupClose"));
   // Under the popup only its own buttons can be reached, and the focus moves onto them.

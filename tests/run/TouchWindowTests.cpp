@@ -39,7 +39,8 @@ class TouchWindow : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(TouchWindow, TouchesInsideTheSecondHaveNoEffect) {
   const WindowCase& c = GetParam();
   const std::string touches = "select newest\nselect wrong\nselect 0\nselect 1\nselect 2\n";
-  std::string script = c.reach + c.opener + "\ndump\n";
+  // Past the splash, which leaves the screen by itself after a second.
+  std::string script = "wait 1\n" + c.reach + c.opener + "\ndump\n";
   for (int i = 0; i < 3; ++i) script += touches + "wait 0.3\n";
   script += touches + "dump\nwait 0.2\ndump\n";
   RunResult r = RunScript(script);

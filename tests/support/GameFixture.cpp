@@ -27,11 +27,11 @@ std::filesystem::path MakeHome() {
 }  // namespace
 
 void LineRecorder::Keep(char tag, std::string_view line) {
-  if (!enabled) return;
   std::string s(1, tag);
   s += ' ';
   s += line;
-  lines.push_back(std::move(s));
+  std::lock_guard lock(mutex_);
+  if (enabled) lines.push_back(std::move(s));
 }
 
 GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()), media_(options.media), permissions_(options.permissions) {
@@ -59,7 +59,7 @@ GameFixture::~GameFixture() {
   std::filesystem::remove_all(home_, ec);
 }
 
-void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_); }
+void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_, &network_); }
 
 void GameFixture::Restart() {
   app_.reset();  // its quit step runs first
@@ -72,6 +72,7 @@ void GameFixture::Frames(int count, bool escapeFirst) {
     in.escapeDown = escapeFirst && i == 0;
     Eng().Step(kFrame, std::move(in));
     services_.scriptSeconds += kFrame;
+    network_.AdvanceTo(services_.scriptSeconds);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
@@ -30,6 +32,7 @@ class LineRecorder final : public zk::LogSink {
 
  private:
   void Keep(char tag, std::string_view line);
+  std::mutex mutex_;
 };
 
 struct GameOptions {
@@ -80,6 +83,9 @@ class GameFixture {
   // The scene is loaded again while the app runs, as the driver's `reload-scene`.
   void ReloadScene() { app_->ReloadScene(); }
 
+  // The ad network behind the launch; its time follows the frames.
+  zk::ads::SimulatedNetwork& Network() { return network_; }
+
   LineRecorder& Recorder() { return recorder_; }
   const std::vector<std::string>& Lines() const { return recorder_.lines; }
   bool HasLine(std::string_view line) const;
@@ -98,6 +104,7 @@ class GameFixture {
   zk::LogSink* previousSink_ = nullptr;
   zk::HeadlessServices services_;
   zk::NullAudioOutput audio_;
+  zk::ads::SimulatedNetwork network_{zk::ads::SimulatedNetwork::Clock::Script, "ca-app-pub-0000000000000000~0000000000"};
   std::unique_ptr<zk::AppInstance> app_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/backend/headless/Driver.h"
 
+#include <charconv>
 #include <cmath>
 #include <ostream>
 
@@ -35,7 +36,8 @@ void Expect(bool ok, const std::string& why) {
 
 Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
     : config_(std::move(config)), out_(out), err_(err), output_(out), permissions_(config_.sdk),
-      cameras_(nullptr, config_.deviceLanguage) {
+      cameras_(nullptr, config_.deviceLanguage),
+      network_(ads::SimulatedNetwork::Clock::Script, config_.launch.adsAppId) {
   services_.deviceLanguage = config_.deviceLanguage;
   services_.network = config_.network;
   services_.android = config_.android;
@@ -72,7 +74,7 @@ void Driver::Launch() {
       }
     };
   app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
-                                     MediaServices{&cameras_, nullptr, nullptr});
+                                     MediaServices{&cameras_, nullptr, nullptr}, &network_);
   ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 
@@ -151,6 +153,8 @@ int Driver::Run(ScriptReader& script) {
       Execute(words);
       HandleQuitRequest();
     } catch (const ScriptError& e) {
+      // The run stops here: what the quit step would print must not follow the bad line.
+      SetLogSink(nullptr);
       std::fflush(out_);
       err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
       return 2;
@@ -215,7 +219,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     Expect(w[1] == "grant" || w[1] == "deny", "answer grant or answer deny");
     Expect(permissions_.Answer(w[1] == "grant"), "no permission request is showing");
   } else if (cmd == "ads") {
-    throw ScriptError("no ad network is connected in this build");
+    Ads(w);
   } else if (cmd == "dump") {
     arity(0, 1);
     Dump(w.size() > 1 ? w[1] : "");
@@ -238,6 +242,8 @@ void Driver::RunFrames(long long count) {
     ui_->BeginFrame();
     Eng().Step(kFrame, std::exchange(nextInput_, {}));
     services_.scriptSeconds += kFrame;
+    // Loads due by now finish on the network's thread before the next frame begins.
+    network_.AdvanceTo(services_.scriptSeconds);
     HandleQuitRequest();
   }
 }
@@ -387,6 +393,66 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
     if (err) throw ScriptError(*err);
   } else {
     throw ScriptError("unknown setting '" + w[1] + "'");
+  }
+}
+
+void Driver::Ads(const std::vector<std::string>& w) {
+  Expect(w.size() >= 2, "ads what?");
+  const std::string& sub = w[1];
+  auto arity = [&](size_t n) { Expect(w.size() == n + 2, "wrong number of words for ads " + sub); };
+  if (sub == "fill") {
+    arity(1);
+    Expect(w[2] == "on" || w[2] == "off", "ads fill on|off");
+    network_.SetFill(w[2] == "on");
+  } else if (sub == "fail") {
+    arity(1);
+    network_.FailNext(w[2]);
+  } else if (sub == "empty") {
+    arity(0);
+    network_.EmptyNext();
+  } else if (sub == "latency") {
+    arity(1);
+    int ms = 0;
+    Expect(ParseInt(w[2], ms) && ms >= 0, "ads latency wants milliseconds, not '" + w[2] + "'");
+    network_.SetLatency(ms);
+  } else if (sub == "event") {
+    Expect(w.size() >= 4, "ads event KIND EVENT [ARG ...]");
+    auto kind = ads::ParseKind(w[2]);
+    Expect(kind.has_value(), "no ad kind '" + w[2] + "'");
+    auto event = ads::ParseEvent(w[3]);
+    Expect(event.has_value(), "no ad event '" + w[3] + "'");
+    bool banner = *kind != ads::AdKind::Interstitial && *kind != ads::AdKind::Rewarded;
+    Expect(banner ? *event != ads::EventKind::FailedToOpen
+                  : *event != ads::EventKind::Loaded && *event != ads::EventKind::Failed,
+           "a " + w[2] + " ad has no event " + w[3]);
+    ads::NetworkEvent e;
+    e.kind = *event;
+    size_t args = w.size() - 4;
+    if (*event == ads::EventKind::Paid) {
+      Expect(args == 2, "ads event KIND paid VALUE CURRENCY");
+      long long value = 0;
+      auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), value);
+      Expect(ec == std::errc() && end == w[4].data() + w[4].size(), "a paid value is a whole number, not '" + w[4] + "'");
+      e.value = {value, w[5]};
+    } else if (*event == ads::EventKind::Failed || *event == ads::EventKind::FailedToOpen) {
+      Expect(args == 1, "ads event KIND " + w[3] + " \"TEXT\"");
+      e.text = w[4];
+    } else {
+      Expect(args == 0, "ads event KIND " + w[3] + " takes no argument");
+    }
+    // Nothing happens when there is no live ad of the kind: the network has nobody to tell.
+    network_.OnNetworkThread([&] { network_.Raise(*kind, e); });
+  } else if (sub == "close") {
+    arity(0);
+    network_.OnNetworkThread([&] { network_.CloseShowing(); });
+  } else if (sub == "reward") {
+    arity(2);
+    float amount = 0;
+    Expect(ParseFloat(w[3], amount) && std::isfinite(amount), "a reward amount is a number, not '" + w[3] + "'");
+    ads::Reward r{w[2], std::stod(w[3])};
+    network_.OnNetworkThread([&] { network_.RewardShowing(r); });
+  } else {
+    throw ScriptError("unknown ads command '" + sub + "'");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/android/PermissionBridge.h"
+#include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
@@ -48,6 +49,7 @@ class Driver {
   void Select(const std::string& which);
   void Touch(const std::vector<std::string>& words);
   void SetCommand(const std::vector<std::string>& words);
+  void Ads(const std::vector<std::string>& words);
   void Dump(const std::string& prefix);
   void Pointer(const std::vector<std::string>& words);
   void Screen(const std::string& size);
@@ -64,6 +66,7 @@ class Driver {
   PendingPermissions permissions_;  // the phone's; a desktop grants everything
   LaunchSettings settings_;
   render::SoftwareCameras cameras_;
+  ads::SimulatedNetwork network_;  // outlives every launch: loads in flight finish into nothing
   std::unique_ptr<AppInstance> app_;
   std::unique_ptr<Interaction> ui_;
   std::optional<std::vector<std::pair<std::string, PrefValue>>> startPrefs_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
@@ -92,13 +93,14 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   services.deviceLanguage = options.deviceLanguage;
   services.network = options.network;
   services.android = options.android;
+  ads::SimulatedNetwork network(ads::SimulatedNetwork::Clock::Real, settings.adsAppId);
   try {
     render::SceneRenderer renderer(sdl.renderer);
     renderer.Fonts().SetLanguage(services.DeviceLanguage());
     SystemOverlay overlay(sdl.renderer, renderer.Fonts());
     OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
-    AppInstance app(settings, services, *audio, options.android ? &phone : nullptr);
+    AppInstance app(settings, services, *audio, options.android ? &phone : nullptr, {}, &network);
     Engine& engine = app.GetEngine();
 
     auto toPixels = [&](Vec2 p) {

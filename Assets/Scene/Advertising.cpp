@@ -1,0 +1,52 @@
+#include "Assets/Scene/Advertising.h"
+
+#include "Assets/Scene/Look.h"
+#include "Assets/Scripts/AdManager.h"
+
+using namespace zk;
+using namespace scene::look;
+
+namespace scene {
+
+void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen, SceneObject& guideScreen,
+                      GameManager& gm) {
+  // Last among the roots, so that its splash covers the canvas.
+  SceneObject& node = scene.CreateObject("AdManager");
+  auto& ads = node.AddComponent<AdManager>();
+  ads.useAdmobBottomBanner = true;
+  ads.useAdmobInterstitial = true;
+  ads.useAdmobRewarded = true;
+  ads.percent = 30;
+
+  // The splash belongs to the manager's object: a duplicate takes its splash along when it goes.
+  SceneObject& splash = FullScreen(node, "Splash");
+  Panel(splash, kIndigo, 0).gradientBottom = kViolet;
+  Label(splash, "SplashTitle", "Zorvik", {0, -80}, {1000, 220}, 140).bold = true;
+  Label(splash, "SplashLine", "a visual memory game", {0, 90}, {1000, 100}, kBodySize, kMist);
+  splash.SetActive(false);
+  ads.Splash = &splash;
+
+  Button& adFree = MakeButton(mainScreen, "BtnAdfree", "", "AD\nfree", {360, 540}, {180, 180}, ButtonStyle::Plain);
+  adFree.Owner().Find("Label")->GetComponent<Text>()->fontSize = 40;
+  ads.BtnAdfree = &adFree.Owner();
+  Button& reward = MakeButton(mainScreen, "RewardButton", "", "\U0001F381", {-360, 540}, {180, 180}, ButtonStyle::Plain);
+  reward.Owner().Find("Label")->GetComponent<Text>()->fontSize = 80;
+  reward.Bind(ads, "LoadRewardedAd", {0});
+
+  SceneObject* panel = nullptr;
+  SceneObject& popup = Popup(canvas, "PopupAdfree", {860, 640}, panel);
+  Label(*panel, "txtPurchaseTitle", "Remove all ads from the game?", {0, -160}, {760, 200}, 48, kInk).bold = true;
+  Button& buy = MakeButton(*panel, "BtnPurchase", "txtPurchaseOK", "Remove ads", {0, 40}, {560, 130}, ButtonStyle::Main);
+  buy.Bind(ads, "setAdFree");
+  buy.Bind(gm, "ClosePopup", {&popup});
+  Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 200}, {560, 120}, ButtonStyle::Soft);
+  restore.Bind(ads, "cancelAdFree");
+  restore.Bind(gm, "ClosePopup", {&popup});
+  MakeButton(*panel, "BtnAdfreeClose", "", "\u00D7", {360, -250}, {110, 110}, ButtonStyle::Soft)
+      .Bind(gm, "ClosePopup", {&popup});
+  adFree.Bind(gm, "OpenPopup", {&popup});
+  MakeButton(guideScreen, "BtnAdSettings", "", "Ad-free settings", {0, 560}, {560, 120}, ButtonStyle::Outline)
+      .Bind(gm, "OpenPopup", {&popup});
+}
+
+}  // namespace scene

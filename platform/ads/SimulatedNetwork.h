@@ -1,0 +1,85 @@
+#pragma once
+// Our own ad network behind the SDK interface. It serves test ads only: loads complete on the
+// network's thread after a latency, with an ad or an error, and events are raised there too.
+// With the script clock the host moves its time and waits for it (headless runs stay
+// deterministic); with the real clock it runs by itself (the window).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ads/AdsSdk.h"
+
+namespace zk::ads {
+
+// The ad objects a host can address: the three banner places and the two full-screen kinds.
+enum class AdKind { BannerTop, BannerBottom, BannerRect, Interstitial, Rewarded };
+std::string_view KindName(AdKind kind);  // "banner-top", ..., "interstitial", "rewarded"
+std::optional<AdKind> ParseKind(std::string_view name);
+
+enum class EventKind { Loaded, Failed, Paid, Impression, Clicked, Opened, Closed, FailedToOpen };
+std::optional<EventKind> ParseEvent(std::string_view name);  // "loaded", ..., "failed-to-open"
+
+struct NetworkEvent {
+  EventKind kind = EventKind::Impression;
+  std::string text;  // the error text of failed and failed-to-open
+  AdValue value;     // of paid
+};
+
+class SimulatedNetwork final : public AdsSdk {
+ public:
+  enum class Clock { Script, Real };
+  SimulatedNetwork(Clock clock, std::string appId);
+  ~SimulatedNetwork() override;
+  SimulatedNetwork(const SimulatedNetwork&) = delete;
+  SimulatedNetwork& operator=(const SimulatedNetwork&) = delete;
+
+  void Initialize(std::function<void()> onComplete) override;
+  std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
+  void LoadInterstitial(const std::string& adUnitId, const AdRequest& request,
+                        LoadCompletion<InterstitialAd> onLoaded) override;
+  void LoadRewarded(const std::string& adUnitId, const AdRequest& request, LoadCompletion<RewardedAd> onLoaded) override;
+
+  // How the loads asked for from now on turn out.
+  void SetFill(bool on);                   // off: they fail with "No fill"
+  void FailNext(std::string error);        // the next load fails with this text
+  void EmptyNext();                        // the next full-screen load brings neither an ad nor an error
+  void SetLatency(int milliseconds);
+
+  // Script clock: the network's time moves on to `seconds`, and every load due by then has
+  // completed on the network's thread when this returns.
+  void AdvanceTo(double seconds);
+  // Runs `work` on the network's thread; with the script clock, returns once it has run.
+  void OnNetworkThread(std::function<void()> work);
+
+  // Raise on the calling thread, on the newest ad of a kind. False when there is none, it is
+  // destroyed, or the event is not one of its kind.
+  bool Raise(AdKind kind, const NetworkEvent& event);
+  // The player closes the full-screen ad that is showing; false when none is.
+  bool CloseShowing();
+  // The rewarded ad that is showing grants its reward, once per showing.
+  bool RewardShowing(const Reward& reward);
+
+  // What the window draws.
+  struct BannerOnScreen {
+    AdKind kind;
+    AdSize size;
+    AdPosition position;
+  };
+  std::vector<BannerOnScreen> VisibleBanners() const;
+  // The kind of the full-screen ad that is showing.
+  std::optional<AdKind> Showing() const;
+  // Moves whenever something the window draws changes.
+  uint64_t Generation() const;
+
+  const std::string& AppId() const;
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace zk::ads
