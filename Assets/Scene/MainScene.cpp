@@ -5,6 +5,7 @@
 
 #include "Assets/Pictures/PictureList.h"
 #include "Assets/Scene/Advertising.h"
+#include "Assets/Scene/CardMotions.h"
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/QuestSelection.h"
 #include "Assets/Scene/ResultActions.h"
@@ -45,7 +46,9 @@ SceneObject& CardTemplate(SceneObject& grid, const std::string& name, float side
   SceneObject& card = Node(grid, name, {0, 0}, {side, side});
   Image& face = Panel(card, kWhite, side * 0.12f, true);
   face.color = kWhite;
-  card.AddComponent<Animator>();
+  auto& animator = card.AddComponent<Animator>();
+  animator.clips = CardMotions();
+  animator.entryState = "Idle";
   if (touchable) card.AddComponent<Button>();
   SceneObject& front = FullScreen(card, "CardFront");
   SceneObject& image = FullScreen(front, "Image");

@@ -5,7 +5,6 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/CardMotion.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Style.h"
 #include "platform/ui/Animator.h"
@@ -146,10 +145,12 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
   if (node.IsPendingDestroy()) return;
   if (!node.ActiveSelf()) return;
   Color tint{255, 255, 255, 255};
-  if (const auto* anim = node.GetComponent<Animator>(); anim && anim->State() != "Idle") {
-    Motion m = CardMotion(anim->State(), state_.time - anim->StateStartTime());
-    // Scale about the card's centre, then shift; children follow through the transform.
-    Vec2 shift{box.center.x * (1 - m.scale) + m.shiftX * box.size.x, box.center.y * (1 - m.scale)};
+  const auto* anim = node.GetComponent<Animator>();
+  if (const MotionClip* clip = anim ? anim->CurrentClip() : nullptr) {
+    Motion m = clip->At(state_.time - anim->StateStartTime());
+    // Scale about the node's centre, then shift; children follow through the transform.
+    Vec2 shift{box.center.x * (1 - m.scale) + m.offset.x * box.size.x,
+               box.center.y * (1 - m.scale) + m.offset.y * box.size.y};
     xf = {xf.scale * m.scale, {xf.shift.x + shift.x * xf.scale, xf.shift.y + shift.y * xf.scale}, xf.alpha * m.alpha};
     tint = m.tint;
     if (m.glow > 0) {

@@ -1,12 +1,12 @@
 #include "platform/ui/Animator.h"
 
-#include "platform/core/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 
 namespace zk {
 
 void Animator::OnEnable() {
-  state_ = kDefaultState;
+  state_ = entryState;
   stateStart_ = Engine::Current().Time().time;
 }
 
@@ -14,6 +14,12 @@ void Animator::Play(const std::string& stateName) {
   state_ = stateName;
   stateStart_ = Engine::Current().Time().time;
   TracePlatform("anim " + Owner().Name() + " " + stateName);
+}
+
+const MotionClip* Animator::CurrentClip() const {
+  if (!clips) return nullptr;
+  auto it = clips->find(state_);
+  return it == clips->end() ? nullptr : &it->second;
 }
 
 }  // namespace zk
