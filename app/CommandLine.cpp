@@ -80,6 +80,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (arg == "--version") flag(), cl.version = true;
     else if (arg == "--headless") flag(), cl.headless = true;
     else if (arg == "--script") cl.script = value();
+    else if (arg == "--record") {
+      cl.record = value();
+      if (cl.record.empty()) throw zk::LaunchError("--record wants a file");
+    } else if (arg == "--demo") flag(), cl.demo = true;
+    else if (arg == "--out") {
+      cl.demoOut = value();
+      if (cl.demoOut.empty()) throw zk::LaunchError("--out wants a folder");
+    } else if (arg == "--renderer") {
+      cl.renderer = value();
+      if (cl.renderer != "software" && cl.renderer != "accelerated")
+        throw zk::LaunchError("--renderer wants software or accelerated, got '" + cl.renderer + "'");
+    }
     else if (arg == "--seed") {
       std::string v = value();
       unsigned long long seed = 0;
@@ -118,6 +130,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else throw zk::LaunchError("unexpected argument '" + arg + "'");
   }
   if (!cl.script.empty() && !cl.headless) throw zk::LaunchError("--script goes with --headless");
+  if (!cl.record.empty() && (cl.headless || cl.demo)) throw zk::LaunchError("--record goes with the window");
+  if (cl.demo && cl.headless) throw zk::LaunchError("--demo and --headless are two ways to run; pick one");
+  if (!cl.demoOut.empty() && !cl.demo) throw zk::LaunchError("--out goes with --demo");
   if (cl.headless && cl.script.empty() && !cl.help && !cl.version) throw zk::LaunchError("--headless needs --script FILE");
   return cl;
 }
@@ -125,12 +140,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 const char* HelpText() {
   return R"(Usage: zorvik [OPTIONS]
        zorvik --headless [OPTIONS] --script FILE
+       zorvik --demo [--out DIR] [--seed N]
 
 Zorvik, a visual memory game: remember the pictures, then find the new one.
 Without --headless the game opens a window.
 
   --headless            run with no window, driven by a script (see docs/driver.md)
   --script FILE         the script to run; - reads standard input
+  --record FILE         write the play in the window to FILE as a script that --headless
+                        replays (see docs/recording.md)
+  --demo                play one run with no window and print how it goes
+  --out DIR             with --demo: save a picture of every screen in DIR
+  --renderer software|accelerated
+                        how the window draws (default: software where OpenGL is only a
+                        CPU rasterizer, accelerated on a real GPU)
   --seed N              seed every random draw (printed as "P seed N")
   --home DIR            keep preferences, data, cache, pictures and log below DIR
   --device-language NAME

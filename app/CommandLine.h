@@ -18,6 +18,11 @@ struct CommandLine {
   bool deviceLanguageGiven = false;
   bool networkGiven = false;
   std::vector<std::string> sets;
+  std::string record;  // the window's play goes to this script
+  // The demo: one run played with no window, its screens saved as pictures in demoOut.
+  bool demo = false;
+  std::string demoOut;
+  std::string renderer;  // "software" or "accelerated"; empty: what the machine suits
 };
 
 // Parses GNU-style options ("--opt VALUE" or "--opt=VALUE"); throws zk::LaunchError with the

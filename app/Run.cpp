@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "Assets/Scene/MainScene.h"
 #include "Assets/Scene/SoundSynth.h"
 #include "app/CommandLine.h"
 #include "platform/backend/headless/Driver.h"
+#include "platform/backend/headless/Script.h"
 #include "platform/backend/sdl/Desktop.h"
 #include "platform/base/Escape.h"
 #include "platform/core/Registry.h"
@@ -19,12 +21,93 @@
 
 namespace app {
 
-int Run(const std::vector<std::string>& args, const std::string& executable, std::FILE* out, std::ostream& err,
+namespace {
+
+// A recording opens with "launch OPTION ...": those options come first, so that the command
+// line's own (--home, say) win. Reads up to the first command and puts back what it read.
+std::vector<std::string> LaunchWords(zk::ScriptReader& lines) {
+  std::string head;
+  struct PutBack {
+    zk::ScriptReader& reader;
+    std::string& text;
+    ~PutBack() { reader.PutBack(text); }
+  } putBack{lines, head};
+  std::string line;
+  for (;;) {
+    try {
+      if (!lines.Next(line)) break;
+    } catch (const std::exception&) {
+      break;  // the driver meets it again and reports it at its line
+    }
+    head += line + "\n";
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::vector<std::string> words;
+    try {
+      words = zk::SplitScriptLine(line);
+    } catch (const zk::ScriptError&) {
+      return {};  // the driver reports it at its line
+    }
+    if (words.empty() || words[0] != "launch") return {};
+    words.erase(words.begin());
+    for (const std::string& w : words)
+      for (const char* own : {"--headless", "--script", "--record", "--demo", "--out"})
+        if (w == own || w.starts_with(std::string(own) + "="))
+          throw zk::LaunchError("the script's launch line cannot hold " + std::string(own));
+    return words;
+  }
+  return {};
+}
+
+std::vector<std::string> RecordedOptions(const CommandLine& cl, const std::vector<std::string>& args) {
+  std::vector<std::string> words{"--seed", std::to_string(cl.headlessConfig.launch.seed)};
+  // The scene values and the start order as given; the rest the window finds for itself.
+  for (size_t i = 0; i < args.size(); ++i)
+    for (const char* kept : {"--set", "--start-order"}) {
+      if (args[i] == kept && i + 1 < args.size()) {
+        words.push_back(kept);
+        words.push_back(args[i + 1]);
+      } else if (args[i].starts_with(std::string(kept) + "=")) {
+        words.push_back(args[i]);
+      }
+    }
+  return words;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& givenArgs, const std::string& executable, std::FILE* out, std::ostream& err,
         std::istream& in) {
   scene::RegisterComponents();
   CommandLine cl;
+  std::vector<std::string> args = givenArgs;
+  std::optional<zk::ScriptReader> script;
+  int scriptFd = -1;
+  struct FdClose {
+    int& fd;
+    ~FdClose() {
+      if (fd >= 0) ::close(fd);
+    }
+  } fdClose{scriptFd};
+  std::string scriptFailure;
   try {
     cl = ParseCommandLine(args);
+    if (cl.headless && !cl.help && !cl.version) {
+      if (cl.script == "-") {
+        script.emplace(in, "-");
+      } else if (scriptFd = ::open(cl.script.c_str(), O_RDONLY | O_CLOEXEC); scriptFd >= 0) {
+        script.emplace(scriptFd, cl.script);
+      } else {
+        scriptFailure = "cannot read script " + cl.script + " (" + std::strerror(errno) + ")";
+      }
+      std::vector<std::string> words;
+      if (script) words = LaunchWords(*script);
+      if (!words.empty()) {
+        words.insert(words.end(), givenArgs.begin(), givenArgs.end());
+        args = words;
+        cl = ParseCommandLine(args);
+      }
+    }
     for (const std::string& s : cl.sets) cl.headlessConfig.launch.sceneValues.push_back(zk::ParseSceneValue(s));
     for (const std::string& name : cl.headlessConfig.launch.startOrder)
       if (!zk::Registry::Get().Find(name)) throw zk::LaunchError("--start-order: no component " + name);
@@ -52,6 +135,7 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   zk::LaunchSettings& launch = cl.headlessConfig.launch;
   std::random_device entropy;
   launch.seed = cl.seed ? *cl.seed : (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+  std::vector<std::string> recordedOptions = RecordedOptions(cl, args);
   launch.app = Identity();
   launch.paths = zk::ResolvePaths(cl.home, launch.app.name);
   if (launch.screen.x <= 0) launch.screen = scene::kCanvasSize;  // the phone the canvas is drawn for
@@ -61,6 +145,10 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
   launch.adsAppId = ZORVIK_ADMOB_APP_ID;
 
   if (!cl.headless) {
+    if (!zk::DisplayAvailable()) {
+      err << "zorvik: " << zk::kNoDisplay << "\n";
+      return 2;
+    }
     const zk::HeadlessConfig& hc = cl.headlessConfig;
     zk::DesktopOptions options{ZORVIK_PACKAGE_ID, scene::SynthesizeSounds};
     if (cl.deviceLanguageGiven) options.deviceLanguage = hc.deviceLanguage;
@@ -68,25 +156,19 @@ int Run(const std::vector<std::string>& args, const std::string& executable, std
     options.android = hc.android;
     options.sdk = hc.sdk;
     options.grants = hc.grants;
+    options.record = cl.record;
+    options.launchWords = recordedOptions;
     return zk::RunDesktop(launch, options);
   }
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
   if (!cl.deviceLanguageGiven) cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
-  zk::Driver driver(cl.headlessConfig, out, err);
-  if (cl.script == "-") {
-    zk::ScriptReader reader(in, "-");
-    return driver.Run(reader);
-  }
-  const int fd = ::open(cl.script.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err << "zorvik: " << zk::ReasonLine("cannot read script " + cl.script + " (" + std::strerror(errno) + ")") << "\n";
+  if (!script) {
+    err << "zorvik: " << zk::ReasonLine(scriptFailure) << "\n";
     return 2;
   }
-  zk::ScriptReader reader(fd, cl.script);
-  const int code = driver.Run(reader);
-  ::close(fd);
-  return code;
+  zk::Driver driver(cl.headlessConfig, out, err);
+  return driver.Run(*script);
 }
 
 }  // namespace app

@@ -35,6 +35,13 @@ class ScriptReader {
   // The next line, without its newline; false at the end. Throws ScriptReadError when the script
   // cannot be read, ScriptError when the line is too long.
   bool Next(std::string& line);
+  // Lines read ahead of the run, to be read again first (each ending with a newline).
+  void PutBack(const std::string& text) {
+    if (text.empty()) return;
+    buffer_ = text + buffer_.substr(pos_);
+    pos_ = 0;
+    ended_ = false;
+  }
   const std::string& Name() const { return name_; }
 
  private:

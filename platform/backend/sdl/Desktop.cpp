@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
 #include "platform/backend/sdl/OverlayPermissions.h"
+#include "platform/backend/sdl/Recorder.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/base/Log.h"
 #include "platform/render/SceneRenderer.h"
@@ -47,9 +49,40 @@ void WindowSize(Vec2 screen, int& w, int& h) {
   }
 }
 
+const char* NetworkWord(Reachability r) {
+  switch (r) {
+    case Reachability::NotReachable: return "none";
+    case Reachability::ViaCarrierDataNetwork: return "mobile";
+    default: return "lan";
+  }
+}
+
+std::string ClockWord(const LocalTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return buf;
+}
+
+Vec2 OutputSize(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 }  // namespace
 
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
+  Recorder recorder;
+  if (!options.record.empty() && !recorder.Open(options.record)) {
+    std::fprintf(stderr, "%s: %s\n", settings.app.name.c_str(), ReasonLine(recorder.Failure()).c_str());
+    return 2;
+  }
   const std::string& appName = settings.app.name;
   DesktopLog log(settings.paths.state / (appName + ".log"), appName);
   SetLogSink(&log);
@@ -100,7 +133,31 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     SystemOverlay overlay(sdl.renderer, renderer.Fonts());
     OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
-    AppInstance app(settings, services, *audio, options.android ? &phone : nullptr, {}, &network);
+    // The engine's screen is the window's pixels, as a phone's is its own.
+    LaunchSettings launch = settings;
+    launch.screen = OutputSize(sdl.renderer);
+    bool recording = !options.record.empty();
+    if (recording) {
+      std::vector<std::string> words = options.launchWords;
+      auto add = [&](const char* option, std::string value) {
+        words.push_back(option);
+        words.push_back(std::move(value));
+      };
+      add("--device-language", services.DeviceLanguage());
+      add("--network", NetworkWord(services.NetworkReachability()));
+      add("--clock", ClockWord(services.Now()));
+      add("--screen", std::to_string(static_cast<int>(launch.screen.x)) + "x" +
+                          std::to_string(static_cast<int>(launch.screen.y)));
+      if (options.android) {
+        add("--platform", "android");
+        add("--sdk", std::to_string(options.sdk));
+        for (const std::string& g : options.grants) add("--grant", g);
+      }
+      launch.prefsOpened = [&recorder, words](PreferenceStore& store) { recorder.Opening(words, store.Entries()); };
+      recorder.SetInner(&log);
+      SetLogSink(&recorder);
+    }
+    AppInstance app(launch, services, *audio, options.android ? &phone : nullptr, {}, &network);
     Engine& engine = app.GetEngine();
 
     auto toPixels = [&](Vec2 p) {
@@ -122,6 +179,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     };
     DesktopInput input(engine, toDesign, toScreen);
     input.SetOverlay(&overlay);
+    if (recording) input.record = [&recorder](const std::string& line) { recorder.Line(line); };
     engine.renderHook = [&] {
       render::DrawState state;
       state.time = engine.Time().time;
@@ -135,14 +193,33 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     while (!input.CloseRequested() && !engine.QuitRequested()) {
       Uint32 frameStart = SDL_GetTicks();
-      for (SDL_Event e; SDL_PollEvent(&e);) input.Handle(e);
+      for (SDL_Event e; SDL_PollEvent(&e);) {
+        input.Handle(e);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Vec2 size = OutputSize(sdl.renderer);
+          if (size.x > 0 && size.y > 0 && !(size == engine.ScreenSize())) {
+            engine.SetScreenSize(size);
+            if (recording)
+              recorder.Line("screen " + std::to_string(static_cast<int>(size.x)) + "x" +
+                            std::to_string(static_cast<int>(size.y)));
+          }
+        }
+      }
       if (input.CloseRequested()) break;
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
-      engine.Step(std::min(dt, kLongestStep), input.TakeFrame());
+      // A recording steps the frames a replay steps: 1/60 s each.
+      engine.Step(recording ? 1.0f / 60 : std::min(dt, kLongestStep), input.TakeFrame());
+      if (recording) recorder.FrameDone();
       SDL_RenderPresent(sdl.renderer);
       if (Uint32 spent = SDL_GetTicks() - frameStart; spent < kFrameMs) SDL_Delay(kFrameMs - spent);
+    }
+    if (recording) {
+      if (engine.QuitRequested())
+        recorder.GameQuit();
+      else
+        recorder.Closed(app);
     }
     engine.renderHook = nullptr;
     // Leaving the scope runs the game's quit step.

@@ -21,7 +21,18 @@ struct DesktopOptions {
   bool android = false;
   int sdk = 30;
   std::vector<std::string> grants = {};
+  // Write the play to this file as a driver script (see docs/recording.md), opening it with
+  // these launch options and those the window finds (language, network, clock, screen).
+  std::string record = {};
+  std::vector<std::string> launchWords = {};
 };
+
+// Whether a window can open here: a display is named, or SDL is told which video driver to use.
+// Asked before SDL starts, so that with no display one line of the game's own says what to do.
+bool DisplayAvailable();
+inline constexpr const char* kNoDisplay =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run zorvik --demo to watch a game "
+    "played with no window, or zorvik --headless --script FILE";
 
 // Runs the game in a desktop window until it quits. Returns the process exit code; when no
 // window can be opened it says why on standard error and returns 1.

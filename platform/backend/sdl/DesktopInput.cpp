@@ -2,26 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/backend/sdl/Recorder.h"
 #include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/ui/TextInput.h"
 
 namespace zk {
-namespace {
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 std::string ScriptPoint(Vec2 p) {
   char buf[64];
@@ -50,7 +35,7 @@ void DesktopInput::Key(NavKey key) {
   std::string before = typing ? typing->GetText() : "";
   if (ui_.Key(key)) escape_ = true;
   // A backspace changes the text: the script states the result, as for typing.
-  if (typing && typing->GetText() != before) Note("type " + Quoted(typing->GetText()));
+  if (typing && typing->GetText() != before) Note("type " + ScriptWord(typing->GetText()));
 }
 
 bool DesktopInput::OverlayTakes(const SDL_Event& e) {
@@ -136,7 +121,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
       if (TextInput* t = ui_.Typing()) {
         activity_ = true;
         ui_.Type(e.text.text);
-        Note("type " + Quoted(t->GetText()));
+        Note("type " + ScriptWord(t->GetText()));
       }
       break;
     case SDL_WINDOWEVENT:

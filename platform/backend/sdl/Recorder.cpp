@@ -1,0 +1,110 @@
+#include "platform/backend/sdl/Recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/backend/Host.h"
+#include "platform/base/Escape.h"
+
+namespace zk {
+
+std::string ScriptWord(std::string_view text) {
+  bool plain = !text.empty() && text[0] != '#';
+  for (char c : text) plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  if (plain) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool Recorder::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) failure_ = "cannot write the recording " + path + ": " + std::strerror(errno);
+  return file_ != nullptr;
+}
+
+Recorder::~Recorder() {
+  if (file_) std::fclose(file_);
+}
+
+void Recorder::Write(const std::string& line) {
+  if (!file_) return;
+  std::fputs(line.c_str(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);  // a crash must not take the recording with it
+}
+
+void Recorder::FlushFrames() {
+  if (pendingFrames_ > 0) Write("frames " + std::to_string(pendingFrames_));
+  pendingFrames_ = 0;
+}
+
+void Recorder::Opening(const std::vector<std::string>& launchWords,
+                       const std::vector<std::pair<std::string, PrefValue>>& prefs) {
+  std::lock_guard lock(mutex_);
+  Write("# A game played in the window (zorvik --record). Replay it with");
+  Write("#   zorvik --headless --home DIR --script FILE");
+  Write("# (a --home of its own keeps your preferences out of it).");
+  std::string launch = "launch";
+  for (const std::string& w : launchWords) launch += " " + ScriptWord(w);
+  Write(launch);
+  for (const auto& [key, value] : prefs) {
+    if (auto* i = std::get_if<int32_t>(&value))
+      Write("pref " + ScriptWord(key) + " int " + std::to_string(*i));
+    else if (auto* f = std::get_if<float>(&value))
+      Write("pref " + ScriptWord(key) + " float " + FormatFloat(*f));
+    else
+      Write("pref " + ScriptWord(key) + " text " + ScriptWord(std::get<std::string>(value)));
+  }
+}
+
+void Recorder::Line(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  FlushFrames();
+  Write(line);
+}
+
+void Recorder::Closed(AppInstance& app) {
+  std::string state = DumpState(app);
+  std::lock_guard lock(mutex_);
+  FlushFrames();
+  Write("# The window was closed here. The window's own state then:");
+  Write("#J " + state);
+  Write("dump");
+}
+
+void Recorder::GameQuit() {
+  std::lock_guard lock(mutex_);
+  FlushFrames();
+  Write("# The game quit here.");
+}
+
+void Recorder::Comment(char tag, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  FlushFrames();  // the line came in the frame just run
+  Write(std::string("#") + tag + " " + EscapeControls(line));
+}
+
+void Recorder::Debug(std::string_view line) {
+  if (inner_) inner_->Debug(line);
+  Comment('D', line);
+}
+
+void Recorder::Error(std::string_view line) {
+  if (inner_) inner_->Error(line);
+  Comment('E', line);
+}
+
+void Recorder::Platform(std::string_view line) {
+  if (inner_) inner_->Platform(line);
+  Comment('P', line);
+}
+
+}  // namespace zk

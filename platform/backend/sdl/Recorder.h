@@ -1,0 +1,56 @@
+#pragma once
+// Writes what a player does in the window as a driver script: the launch options, the
+// preference store it started from, and every input at its frame. The game's own D, E and P
+// lines go in as comments where they happened, and a closed window ends the script with a dump
+// and, as a comment, the window's own dump: a replay must print the same.
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace zk {
+
+class AppInstance;
+
+class Recorder final : public LogSink {
+ public:
+  // Opens `path` for writing; false (and the reason in Failure()) when it cannot.
+  bool Open(const std::string& path);
+  const std::string& Failure() const { return failure_; }
+  ~Recorder() override;
+
+  // Lines go on to `inner` as well.
+  void SetInner(LogSink* inner) { inner_ = inner; }
+  void Opening(const std::vector<std::string>& launchWords, const std::vector<std::pair<std::string, PrefValue>>& prefs);
+  // An input between two frames, as a script line.
+  void Line(const std::string& line);
+  void FrameDone() { ++pendingFrames_; }
+  // The window was closed: the frames run so far, then the state to reach.
+  void Closed(AppInstance& app);
+  // The game quit by itself: the replay quits at the same place.
+  void GameQuit();
+
+  void Debug(std::string_view line) override;
+  void Error(std::string_view line) override;
+  void Platform(std::string_view line) override;
+
+ private:
+  void Write(const std::string& line);
+  void Comment(char tag, std::string_view line);
+  void FlushFrames();
+
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  std::string failure_;
+  LogSink* inner_ = nullptr;
+  long long pendingFrames_ = 0;
+};
+
+// A text as one quoted script word.
+std::string ScriptWord(std::string_view text);
+
+}  // namespace zk
