@@ -78,9 +78,15 @@ void GameManager::HideGuide() {
   GuideUI->SetActive(false);
 }
 
-void GameManager::OpenPopup(SceneObject* obj) { obj->SetActive(true); }
+void GameManager::OpenPopup(SceneObject* obj) {
+  if (!obj) Refuse("no popup given");
+  obj->SetActive(true);
+}
 
-void GameManager::ClosePopup(SceneObject* obj) { obj->SetActive(false); }
+void GameManager::ClosePopup(SceneObject* obj) {
+  if (!obj) Refuse("no popup given");
+  obj->SetActive(false);
+}
 
 void GameManager::BackToMain() {
   MainUI->SetActive(true);

@@ -184,7 +184,17 @@ PictureArray MemoryController::ShuffleImagePairs(PictureArray pairs) {
   return pairs;
 }
 
+void MemoryController::CheckPosition(int position) const {
+  const size_t board = mTargetCards.size();
+  if (board == 0) Refuse("no board yet: no run has started");
+  const size_t pictures = Images ? Images->size() : 0;
+  if (position < 0 || static_cast<size_t>(position) >= std::min(board, pictures))
+    Refuse("position " + std::to_string(position) + " is outside the board (0 to " +
+           std::to_string(std::min(board, pictures) - 1) + ")");
+}
+
 void MemoryController::CreateCard(bool showName) {
+  CheckPosition(index);
   SceneObject& card = cardObject->GetScene().Instantiate(*cardObject, *cardsGridObject);
   card.scale = cardObject->scale;
   card.position = {0, 0};
@@ -215,6 +225,7 @@ SceneObject& MemoryController::CloneQuestCard(int position) {
 }
 
 void MemoryController::CreateQuest(bool showName) {
+  CheckPosition(index);
   SceneObject& card = CloneQuestCard(index);
   if (SceneObject* image = card.Find("CardFront/Image")) {
     image->SetActive(!showName);
@@ -224,6 +235,7 @@ void MemoryController::CreateQuest(bool showName) {
 }
 
 void MemoryController::AddQuest(int latestIdx) {
+  CheckPosition(latestIdx);
   SceneObject& card = CloneQuestCard(latestIdx);
   if (SceneObject* image = card.Find("CardFront/Image")) {
     image->SetActive(true);
@@ -260,7 +272,9 @@ Routine MemoryController::ShowQuest(float delay) {
 void MemoryController::SelectObject(SceneObject* selectedObject) {
   if (isPaused || !selectedObject) return;  // touches during a pending step are dropped
   if (eventSystem) eventSystem->SetSelected(selectedObject);
-  SceneObject* newest = mTargetCards.empty() ? nullptr : mTargetCards[static_cast<size_t>(levelcards)].Get();
+  SceneObject* newest = levelcards >= 0 && static_cast<size_t>(levelcards) < mTargetCards.size()
+                            ? mTargetCards[static_cast<size_t>(levelcards)].Get()
+                            : nullptr;
   auto* animator = selectedObject->GetComponent<Animator>();
   SoundManager* sound = SoundManager::instance();
   if (newest && selectedObject->Name() == newest->Name()) {

@@ -33,9 +33,9 @@ void Component::Invoke(std::string_view operation, float delaySeconds) {
     return;
   }
   Ref<Component> self(this);
-  auto call = op->invoke;
-  owner_->GetScene().GetScheduler().Schedule(*this, std::string(operation), delaySeconds, [self, call] {
-    if (Component* c = self.Get()) call(*c, {});
+  owner_->GetScene().GetScheduler().Schedule(*this, std::string(operation), delaySeconds, [self, op] {
+    if (Component* c = self.Get())
+      if (auto refused = op->Call(*c, {})) Debug::LogError(*refused);
   });
 }
 

@@ -46,6 +46,17 @@ bool ParseBool(std::string_view text, bool& out) {
   return true;
 }
 
+void Refuse(const std::string& why) { throw OperationRefused(why); }
+
+std::optional<std::string> OperationInfo::Call(Component& target, std::span<const Value> args) const {
+  try {
+    invoke(target, args);
+  } catch (const OperationRefused& e) {
+    return std::string(target.ClassName()) + "." + name + ": " + e.what();
+  }
+  return std::nullopt;
+}
+
 const OperationInfo* ClassInfo::FindOperation(std::string_view op) const {
   for (auto& o : operations)
     if (o.name == op) return &o;

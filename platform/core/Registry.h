@@ -3,7 +3,9 @@
 // buttons bind to operations by name and the headless driver calls the same table.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,11 +23,20 @@ using Value = std::variant<std::monostate, bool, int, float, std::string, SceneO
 enum class ArgKind { Bool, Int, Float, String, Object };
 std::string_view ArgKindName(ArgKind kind);
 
+// An operation refuses a call it cannot carry out (a position outside the board, a board not
+// built yet) by throwing this before it changes anything; whoever called it by name reports why.
+struct OperationRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void Refuse(const std::string& why);
+
 struct OperationInfo {
   std::string name;
   bool isPublic = true;
   std::vector<ArgKind> params;
   std::function<void(Component&, std::span<const Value>)> invoke;
+  // Runs the operation; the reason, "CLASS.OPERATION: WHY", when it refused the call.
+  std::optional<std::string> Call(Component& target, std::span<const Value> args) const;
 };
 
 struct FieldInfo {

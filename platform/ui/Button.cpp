@@ -24,7 +24,8 @@ bool Button::Press() {
     Component* target = b.target.Get();
     if (!target) continue;
     const ClassInfo* info = Registry::Get().Find(target->ClassName());
-    if (const OperationInfo* op = info ? info->FindOperation(b.operation) : nullptr) op->invoke(*target, b.args);
+    if (const OperationInfo* op = info ? info->FindOperation(b.operation) : nullptr)
+      if (auto refused = op->Call(*target, b.args)) Debug::LogError(*refused);
   }
   for (auto& l : listeners) l();
   return true;

@@ -288,7 +288,7 @@ void Driver::Call(const std::vector<std::string>& w) {
     }
     Expect(ok, "argument " + std::to_string(i + 1) + " of " + opName + " must be " + std::string(ArgKindName(kind)));
   }
-  op->invoke(*target, args);
+  if (auto refused = op->Call(*target, args)) throw ScriptError(*refused);
 }
 
 void Driver::Press(const std::string& objectName) {
