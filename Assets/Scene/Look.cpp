@@ -1,5 +1,7 @@
 #include "Assets/Scene/Look.h"
 
+#include "Assets/Scripts/TextTable.h"
+
 using namespace zk;
 
 namespace scene::look {
@@ -59,6 +61,11 @@ SceneObject& Popup(SceneObject& canvas, const std::string& name, Vec2 panelSize,
   popup.SetActive(false);
   panelOut = &panel;
   return popup;
+}
+
+std::string English(std::string_view slot) {
+  const std::string_view* text = texts::English().Find(slot);
+  return text ? std::string(*text) : std::string();
 }
 
 }  // namespace scene::look

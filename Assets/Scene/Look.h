@@ -40,6 +40,9 @@ inline constexpr float kIconSize = 64;
 zk::Button& MakeButton(zk::SceneObject& parent, const std::string& name, const std::string& labelName,
                        const std::string& text, zk::Vec2 pos, zk::Vec2 size, ButtonStyle style);
 
+// The scene's own text of a localized slot: the English of the text table.
+std::string English(std::string_view slot);
+
 // A small ringed button in a top corner showing one symbol (label object "Label").
 zk::Button& IconButton(zk::SceneObject& parent, const std::string& name, const std::string& glyph, zk::Vec2 pos);
 

@@ -6,16 +6,21 @@
 #include "Assets/Pictures/PictureList.h"
 #include "Assets/Scene/Advertising.h"
 #include "Assets/Scene/CardMotions.h"
+#include "Assets/Scene/Languages.h"
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/QuestSelection.h"
 #include "Assets/Scene/ResultActions.h"
+#include "Assets/Scene/StartupChecks.h"
 #include "Assets/Scene/SoundBank.h"
 #include "Assets/Scripts/AdManager.h"
 #include "Assets/Scripts/GameImages.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
+#include "Assets/Scripts/NetworkCheck.h"
+#include "Assets/Scripts/PermissionCheck.h"
 #include "Assets/Scripts/Share.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/Translation.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Application.h"
@@ -63,29 +68,20 @@ struct GradeLook {
   const char* letter;
   Color color;
   const char* title;        // the slot that titles the panel, or none
-  const char* titleText;
   const char* explanation;  // the slot of the comment
-  const char* explanationText;
 };
 
 const GradeLook kGrades[10] = {
-    {"P", {240, 190, 40, 255}, "txtP_Title", "PERFECT", "txtP_Explanation",
-     "It's beyond the scope of developers. If you want to add a level, press the button and leave a comment!"},
-    {"S", {120, 200, 245, 255}, nullptr, "", "txtS_Explanation", "Is it human memory? You are the highest level of memory!"},
-    {"A", {90, 190, 100, 255}, nullptr, "", "txtA_Explanation",
-     "What a genius memory! \"There is mo limit to those above us.\" Let's try to the last level!"},
-    {"B", {40, 160, 150, 255}, nullptr, "", "txtB_Explanation",
-     "Your memory is above average. Let's try a little harder to get to the top."},
-    {"C", {60, 110, 210, 255}, nullptr, "", "txtC_Explanation",
-     "You have a good memory. Please work a harder to improve your level."},
-    {"D", {140, 80, 190, 255}, nullptr, "", "txtD_Explanation",
-     "It's not bad. It's about the middle level. Let's not be satisfied and try again."},
-    {"E", {240, 140, 50, 255}, nullptr, "", "txtE_Explanation",
-     "Your memory is below average. Please concentrate a little more and improve your level."},
-    {"F", {220, 60, 60, 255}, nullptr, "", "txtF_Explanation", "If you can't concentrate like this...\nLet's try again."},
-    {"G", {150, 150, 150, 255}, "txtG_Title", "", "txtG_Explanation", ""},
-    {"H", {130, 130, 140, 255}, "txtH_Title", "ERROR", "txtH_Explanation",
-     "You can't be serious. Please concentrate again and show your ability."},
+    {"P", {240, 190, 40, 255}, "txtP_Title", "txtP_Explanation"},
+    {"S", {120, 200, 245, 255}, nullptr, "txtS_Explanation"},
+    {"A", {90, 190, 100, 255}, nullptr, "txtA_Explanation"},
+    {"B", {40, 160, 150, 255}, nullptr, "txtB_Explanation"},
+    {"C", {60, 110, 210, 255}, nullptr, "txtC_Explanation"},
+    {"D", {140, 80, 190, 255}, nullptr, "txtD_Explanation"},
+    {"E", {240, 140, 50, 255}, nullptr, "txtE_Explanation"},
+    {"F", {220, 60, 60, 255}, nullptr, "txtF_Explanation"},
+    {"G", {150, 150, 150, 255}, "txtG_Title", "txtG_Explanation"},
+    {"H", {130, 130, 140, 255}, "txtH_Title", "txtH_Explanation"},
 };
 
 }  // namespace
@@ -99,12 +95,18 @@ void RegisterComponents() {
   r.Register<SoundManager>();
   r.Register<AdManager>();
   r.Register<Share>();
+  r.Register<Translation>();
+  r.Register<NetworkCheck>();
+  r.Register<PermissionCheck>();
 }
 
 const std::vector<std::string>& DefaultStartOrder() {
   // GameManager before SoundManager: its music stop finds music not yet on, so the first
   // track plays on the main screen.
-  static const std::vector<std::string> order = {"GameManager", "SoundManager", "AdManager", "MemoryController"};
+  // Translation before anything that reads the stored language on start, so a first launch
+  // finds the code it stores.
+  static const std::vector<std::string> order = {"GameManager", "Translation",     "SoundManager",    "AdManager",
+                                                 "NetworkCheck", "PermissionCheck", "MemoryController"};
   return order;
 }
 
@@ -154,16 +156,15 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   // Main screen.
   SceneObject& main = FullScreen(canvas, "MainUI");
-  Label(main, "Title", "Zorvik", {0, -520}, {1000, 200}, kTitleSize).bold = true;
   SceneObject& inputNode = Node(main, "InputField", {0, -180}, {820, 140});
   Panel(inputNode, kWhite, 30, true);
   auto& input = inputNode.AddComponent<TextInput>();
   input.textComponent = &Label(inputNode, "Text", "", {0, 0}, {760, 140}, 52, kInk);
-  input.placeholder = &Label(inputNode, "txtInputName", "Please enter your name.", {0, 0}, {760, 140}, kBodySize, kHint);
+  input.placeholder = &Label(inputNode, "txtInputName", English("txtInputName"), {0, 0}, {760, 140}, kBodySize, kHint);
   gm.inputField = &input;
   gm.inputName = input.textComponent.Get();
-  MakeButton(main, "StartButton", "txtStartGame", "Start", {0, 60}, {600, 150}, ButtonStyle::Main).Bind(gm, "StartGame");
-  MakeButton(main, "GuideButton", "txtGameGuide", "How to play", {0, 250}, {600, 130}, ButtonStyle::Outline)
+  MakeButton(main, "StartButton", "txtStartGame", English("txtStartGame"), {0, 60}, {600, 150}, ButtonStyle::Main).Bind(gm, "StartGame");
+  MakeButton(main, "GuideButton", "txtGameGuide", English("txtGameGuide"), {0, 250}, {600, 130}, ButtonStyle::Outline)
       .Bind(gm, "ShowGuide");
   auto toggle = [&](const std::string& name, float x, const char* op, Ref<SceneObject>& on, Ref<SceneObject>& off,
                     const char* onText, const char* offText) {
@@ -179,8 +180,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   SceneObject& guide = FullScreen(canvas, "GuideUI");
   SceneObject& guidePanel = Node(guide, "Panel", {0, -40}, {940, 820});
   Panel(guidePanel, kWhite, 40, true);
-  Label(guidePanel, "txtGuideTitle", "How to play", {0, -290}, {860, 120}, kHeadingSize, kInk).bold = true;
-  Label(guidePanel, "txtGuideContent", "Remember old things \nfind a new thing", {0, -40}, {860, 300}, 52, kInk);
+  Label(guidePanel, "txtGuideTitle", English("txtGuideTitle"), {0, -290}, {860, 120}, kHeadingSize, kInk).bold = true;
+  Label(guidePanel, "txtGuideContent", English("txtGuideContent"), {0, -40}, {860, 300}, 52, kInk);
   MakeButton(guidePanel, "GuideClose", "", "OK", {0, 270}, {400, 130}, ButtonStyle::Main).Bind(gm, "HideGuide");
   guide.SetActive(false);
 
@@ -208,7 +209,7 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   Button& next = MakeButton(game, "NextButton", "", "", {0, 0}, {1080, 1920}, ButtonStyle::Invisible);
   next.Bind(core, "Challenge");
-  Label(next.Owner(), "txtGameStartGuide", "Remember things\nTouch to start the game", {0, 640}, {1000, 200}, 52);
+  Label(next.Owner(), "txtGameStartGuide", English("txtGameStartGuide"), {0, 640}, {1000, 200}, 52);
   core.NextButton = &next.Owner();
   Button& back = IconButton(game, "BackButton", "\u2190", {-440, -880});
   back.Bind(core, "Answar");
@@ -230,23 +231,23 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   // Result screen: ten grade panels, the score and the name.
   SceneObject& result = FullScreen(canvas, "ResultUI");
-  Label(result, "txtResultTitle", "Your memory level is", {0, -740}, {1000, 120}, kHeadingSize).bold = true;
+  Label(result, "txtResultTitle", English("txtResultTitle"), {0, -740}, {1000, 120}, kHeadingSize).bold = true;
   for (int i = 0; i < 10; ++i) {
     const GradeLook& g = kGrades[i];
     SceneObject& panel = Node(result, std::string("Grade") + g.letter, {0, -200}, {940, 940});
     Panel(panel, g.color, 40, true);
     Label(panel, "Letter", i == 9 ? "N" : g.letter, {0, -250}, {600, 340}, 300, kWhite).bold = true;
-    if (g.title) Label(panel, g.title, g.titleText, {0, -40}, {860, 110}, kHeadingSize, kWhite).bold = true;
-    Label(panel, g.explanation, g.explanationText, {0, 140}, {840, 250}, 48, kWhite);
+    if (g.title) Label(panel, g.title, English(g.title), {0, -40}, {860, 110}, kHeadingSize, kWhite).bold = true;
+    Label(panel, g.explanation, English(g.explanation), {0, 140}, {840, 250}, 48, kWhite);
     if (i == 0)
-      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", "go to challenge", {0, 355}, {520, 120}, ButtonStyle::Plain)
+      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", English("txtP_writeReply"), {0, 355}, {520, 120}, ButtonStyle::Plain)
           .Bind(gm, "OpenAppPage");
     panel.SetActive(false);
     gm.Grade.emplace_back(&panel);
   }
   gm.Score = &Label(result, "Score", "Score : 0", {0, 360}, {900, 100}, kHeadingSize);
   gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 90}, 52);
-  Button& restart = MakeButton(result, "RestartButton", "txtRestart", "Restart", {0, 630}, {600, 150}, ButtonStyle::Main);
+  Button& restart = MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 630}, {600, 150}, ButtonStyle::Main);
   // Restart leaves the result screen for a new run; StartGame alone would leave it shown.
   restart.Bind(gm, "ClosePopup", {&result});
   restart.Bind(gm, "StartGame");
@@ -256,10 +257,10 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   // Popups.
   SceneObject* closePanel = nullptr;
   SceneObject& popupClose = Popup(canvas, "PopupClose", {860, 560}, closePanel);
-  Label(*closePanel, "txtCloseTitle", "Are you sure you want to quit?", {0, -110}, {760, 200}, 48, kInk).bold = true;
+  Label(*closePanel, "txtCloseTitle", English("txtCloseTitle"), {0, -110}, {760, 200}, 48, kInk).bold = true;
   auto& app = *scene.FindComponent<Application>();
-  MakeButton(*closePanel, "CloseOK", "txtCloseOK", "Yes", {-190, 140}, {320, 130}, ButtonStyle::Main).Bind(app, "Quit");
-  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", "No", {190, 140}, {320, 130}, ButtonStyle::Soft)
+  MakeButton(*closePanel, "CloseOK", "txtCloseOK", English("txtCloseOK"), {-190, 140}, {320, 130}, ButtonStyle::Main).Bind(app, "Quit");
+  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", English("txtCloseCancle"), {190, 140}, {320, 130}, ButtonStyle::Soft)
       .Bind(gm, "ClosePopup", {&popupClose});
   IconButton(main, "QuitButton", "\u00D7", {440, -880}).Bind(gm, "OpenPopup", {&popupClose});
 
@@ -277,6 +278,9 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   gm.ResultUI = &result;
   gm.GameController = &controller;
   BuildResultActions(scene);
+
+  BuildStartupChecks(scene, canvas);
+  BuildLanguages(scene, canvas, config);
 }
 
 }  // namespace scene

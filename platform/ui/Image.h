@@ -23,6 +23,13 @@ class Image final : public CloneableComponent<Image> {
 };
 
 template <>
+struct Inspector<const Picture*> {
+  static void Dump(const Picture* const& p, const std::string& key, StateDump& d) {
+    d.Put(key, p ? json::Quote(p->name) : json::Null());
+  }
+};
+
+template <>
 struct Inspector<Ref<Image>> {
   static void Dump(const Ref<Image>& i, const std::string& key, StateDump& d) {
     d.Put(key + ".active", i ? json::Bool(i->Owner().ActiveSelf()) : json::Null());

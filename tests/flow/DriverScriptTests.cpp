@@ -118,7 +118,7 @@ TEST(ScriptLines, DumpWithAPrefixKeepsExactlyTheKeysThatStartWithIt) {
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 5u);
   const std::vector<std::string> prefixes = {"time.", "GameManager.Grade[", "pref.", "nothing."};
-  const std::vector<size_t> sizes = {2, 10, 1, 0};
+  const std::vector<size_t> sizes = {2, 10, 2, 0};  // pref.: the name and the language
   for (size_t i = 0; i < prefixes.size(); ++i) {
     SCOPED_TRACE(prefixes[i]);
     nlohmann::json expected = nlohmann::json::object();
@@ -149,6 +149,7 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
       "SoundManager.soundAudioSource.clip", "SoundManager.soundAudioSource.playing",
       "SoundManager.soundAudioSource.mute", "SoundManager.soundAudioSource.loop",
       "SoundManager.soundAudioSource.volume", "AdManager.admode", "AdManager.percent", "pref.user_name",
+      "Translation.LangCheck[3].active", "Translation.txtCloseTitle.text", "Translation.playLang",
       "time.timeScale", "time.gameTime", "ui.selected",
   };
   for (int i = 0; i < 10; ++i) keys.push_back("GameManager.Grade[" + std::to_string(i) + "].active");
@@ -157,7 +158,7 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
   EXPECT_TRUE(d.value("MemoryController.questsGridLayout.cellSize", nlohmann::json()).is_array());
   EXPECT_TRUE(d.value("MemoryController.levelcards", nlohmann::json()).is_number_integer());
   EXPECT_TRUE(d.value("time.gameTime", nlohmann::json()).is_number());
-  EXPECT_TRUE(d.value("GameManager.lang", nlohmann::json(0)).is_null()) << "an unset text is null";
+  EXPECT_TRUE(d.value("GameManager.level", nlohmann::json(0)).is_null()) << "an unset text is null";
   EXPECT_EQ(d.value("pref.user_name", nlohmann::json()), "Ann");
 }
 

@@ -122,7 +122,9 @@ TEST(PreferenceFile, AnUntrustworthyFileIsKeptAsideAndTheGameStartsWithDefaults)
     EXPECT_EQ(Key(dumps[0], "GameManager.inputField.text"), "");
     EXPECT_EQ(Key(dumps[0], "SoundManager.soundIsOn"), 1);
     EXPECT_EQ(Key(dumps[0], "SoundManager.fxIsOn"), 1);
-    for (auto& [k, v] : dumps[0].items()) EXPECT_FALSE(k.starts_with("pref.")) << "a value of the bad file came in: " << k;
+    // Only what this start wrote: the language it derived.
+    for (auto& [k, v] : dumps[0].items())
+      EXPECT_TRUE(!k.starts_with("pref.") || (k == "pref.Language" && v == "en")) << "a value of the bad file came in: " << k;
 
     // The bad file waits beside the new one, as it was.
     const fs::path aside = file.string() + ".damaged-1";
@@ -161,7 +163,7 @@ TEST(PreferenceFile, SoundAndFxAreWrittenTogetherAndSurviveARestart) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0], (nlohmann::json{{"pref.sound", c.sound}, {"pref.fx", c.fx}}));
+    EXPECT_EQ(dumps[0], (nlohmann::json{{"pref.Language", "en"}, {"pref.sound", c.sound}, {"pref.fx", c.fx}}));
     EXPECT_EQ(Key(dumps[1], "pref.sound"), c.sound);
     EXPECT_EQ(Key(dumps[1], "pref.fx"), c.fx);
     EXPECT_EQ(Key(dumps[1], "SoundManager.soundIsOn"), c.sound);
@@ -172,8 +174,10 @@ TEST(PreferenceFile, SoundAndFxAreWrittenTogetherAndSurviveARestart) {
     EXPECT_EQ(Key(dumps[1], "SoundManager.fxOffImage.active"), c.fx == 0);
   }
   zt::RunResult once = zt::RunScript("press MusicButton\n");
-  std::vector<std::string> expected = {"Call the setAD()", "ChangeSoundOptions", "sound : 0", "ChangeFxOptions", "fx : 0"};
-  EXPECT_EQ(once.Tagged('D'), expected);
+  std::vector<std::string> expected = {"ChangeSoundOptions", "sound : 0", "ChangeFxOptions", "fx : 0"};
+  std::vector<std::string> lines = once.Tagged('D');
+  auto pressed = std::find(lines.begin(), lines.end(), "ChangeSoundOptions");
+  EXPECT_EQ(std::vector<std::string>(pressed, lines.end()), expected);
   EXPECT_TRUE(once.HasLine("P music mute on"));
 }
 

@@ -105,7 +105,7 @@ TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTh
   auto& field = d.game.Component<zk::TextInput>();
   EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"InputField", "StartButton", "GuideButton",
                                                                    "MusicButton", "FxButton", "QuitButton",
-                                                                   "BtnAdfree", "RewardButton"}));
+                                                                   "BtnAdfree", "RewardButton", "LanguageButton"}));
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("InputField"));
   EXPECT_TRUE(field.focused) << "the focused input takes the keys";
@@ -119,7 +119,8 @@ TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTh
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("RewardButton")) << "Shift+Tab wraps from the first to the last";
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("LanguageButton")) << "Shift+Tab wraps from the first to the last";
+  d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   d.Key(SDLK_TAB, KMOD_LSHIFT);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton"));

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "Assets/Scripts/TextTable.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Layout.h"
@@ -95,6 +96,27 @@ TEST(Fallback, EveryLabelOfTheSceneHasItsCharactersInSomeFace) {
     }
   }
   EXPECT_GT(checked, 100);
+}
+
+TEST(Fallback, EveryTextOfTheTableIsSetInAFaceThatHasItsGlyphs) {
+  // Each run goes to one face; a character that face lacks would show as a box.
+  size_t texts = 0;
+  for (const texts::TextSet& set : texts::Sets())
+    for (const auto& [slot, text] : set.texts) {
+      ++texts;
+      for (const zk::render::Run& run : Fonts().Split(text))
+        for (size_t i = 0; i < run.text.size();) {
+          uint32_t cp = zk::render::NextCodePoint(run.text, i);
+          if (cp == '\n' || zk::render::IsAttached(cp)) continue;
+          EXPECT_TRUE(Fonts().Provides(run.face, cp))
+              << set.code << " " << slot << ": U+" << std::hex << cp << " in a face that lacks it";
+        }
+      // And it draws: some ink for every text that has any.
+      zk::render::TextStyle style;
+      style.maxWidth = 800;
+      EXPECT_TRUE(zk::render::LayOutText(Fonts(), text, style).surface) << set.code << " " << slot;
+    }
+  EXPECT_EQ(texts, 4u * 27 + 8u * 8);
 }
 
 TEST(Wrap, LinesStayInsideTheWidthBreakAtSpacesAndAtNewlines) {
