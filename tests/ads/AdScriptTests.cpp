@@ -60,8 +60,9 @@ TEST(AdStart, TheStoredFlagDecidesWhatStartUpDoes) {
     // The splash shows for one second whatever the flag.
     EXPECT_EQ(Key(dumps[0], "AdManager.Splash.active"), true);
     EXPECT_EQ(Key(dumps[1], "AdManager.Splash.active"), false);
-    ASSERT_FALSE(r.Tagged('D').empty());
-    EXPECT_EQ(r.Tagged('D').front(), "Call the setAD()");
+    std::vector<std::string> debug = ft::WithoutLanguageLines(r.Tagged('D'));
+    ASSERT_FALSE(debug.empty());
+    EXPECT_EQ(debug.front(), "Call the setAD()");
     if (c.adsRun) {
       EXPECT_EQ(r.Count("P ads init"), 1u);
       EXPECT_EQ(r.Count("P ads load banner-bottom " + kBannerUnit + " max_ad_content_rating=MA"), 1u);
@@ -91,8 +92,10 @@ TEST(AdStart, OfflineLogsOnceAndNoBannerComesUntilTheNextStart) {
   std::vector<std::string> start = Segment(r, 0);
   std::vector<std::string> debug;
   for (auto& l : start)
-    if (l.starts_with("D ")) debug.push_back(l);
-  EXPECT_EQ(debug, (std::vector<std::string>{"D Call the setAD()", "D Error. Check internet connection!"}));
+    if (l.starts_with("D ")) debug.push_back(l.substr(2));
+  // The ads' line, then the network check's own.
+  EXPECT_EQ(ft::WithoutLanguageLines(debug), (std::vector<std::string>{"Call the setAD()", "Error. Check internet connection!",
+                                                                   "Error. Check internet connection!"}));
   EXPECT_EQ(CountPrefix(r, "P ads init"), 1u) << "only the restart initializes the SDK";
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 3u);

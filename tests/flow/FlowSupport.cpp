@@ -4,6 +4,13 @@
 
 namespace ft {
 
+std::vector<std::string> WithoutLanguageLines(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& l) {
+    return l.starts_with("SystemLanguage : ") || l.starts_with("setLanguage() >>> ") || l == "한국" || l == "기타";
+  });
+  return lines;
+}
+
 zt::RunOptions Seeded(unsigned long long seed, std::vector<std::string> args) {
   zt::RunOptions o;
   o.seed = seed;

@@ -23,6 +23,9 @@ std::string Quoted(std::string_view text);
 nlohmann::json Key(const nlohmann::json& dump, const std::string& key);
 std::vector<std::string> Names(const nlohmann::json& dump, const std::string& key);
 
+// Debug lines (tag removed) without the ones the language choice writes on start.
+std::vector<std::string> WithoutLanguageLines(std::vector<std::string> lines);
+
 // BLOCK written out COUNT times.
 std::string Repeat(const std::string& block, int count);
 

@@ -31,9 +31,15 @@ TEST(NetworkCheck, OfflineInAdSupportedModeShowsThePopupWhoseOKQuits) {
     SCOPED_TRACE(std::string(c.network) + " ad_mode " + std::to_string(c.adMode));
     zt::TempHome home;
     if (c.adMode != -1) StoreAdMode(home, c.adMode);
-    zt::RunResult r = zt::RunScript("dump NetworkCheck.\n", ft::At(home, {"--network", c.network}));
+    // Started first, so that its line comes before the ads' own report of the same trouble.
+    zt::RunResult r = zt::RunScript("dump NetworkCheck.\n",
+                                    ft::At(home, {"--network", c.network, "--start-order", "NetworkCheck"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.Count("D Error. Check internet connection!"), c.logged ? 1u : 0u);
+    ASSERT_FALSE(r.Tagged('D').empty());
+    EXPECT_EQ(r.Tagged('D').front() == "Error. Check internet connection!", c.logged);
+    if (!c.logged) {
+      EXPECT_EQ(r.Count("D Error. Check internet connection!"), 0u);
+    }
     EXPECT_EQ(Key(r.LastDump(), "NetworkCheck.NetworkPopup.active"), c.popup);
   }
   zt::RunResult r = zt::RunScript("press NetworkOK\ndump\n", ft::Seeded(1, {"--network", "none"}));
@@ -45,16 +51,16 @@ TEST(NetworkCheck, OfflineInAdSupportedModeShowsThePopupWhoseOKQuits) {
   EXPECT_TRUE(r.Dumps().empty()) << "lines after the quit are skipped";
 }
 
-TEST(NetworkCheck, ThePopupSpeaksTheStartLanguageAndALaterLossIsNotNoticed) {
-  zt::RunResult r = zt::RunScript("set network none\nframes 5\ndump NetworkCheck.\nrestart\ndump Translation.txtNetwork\n",
+TEST(NetworkCheck, ALossAfterStartIsNotNoticedTheNextStartChecksAgainInItsLanguage) {
+  zt::RunResult r = zt::RunScript("set network none\nframes 5\ndump NetworkCheck.\nrestart\ndump\n",
                                   ft::Seeded(1, {"--device-language", "Korean"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(Key(dumps[0], "NetworkCheck.NetworkPopup.active"), false);
+  EXPECT_EQ(Key(dumps[1], "NetworkCheck.NetworkPopup.active"), true);
   EXPECT_EQ(Key(dumps[1], "Translation.txtNetworkTitle.text"), "인터넷 연결을 확인 하세요.");
   EXPECT_EQ(Key(dumps[1], "Translation.txtNetworkOK.text"), "확인");
-  EXPECT_EQ(r.Count("D Error. Check internet connection!"), 1u) << "the restart checks again";
 }
 
 struct PermissionRun {

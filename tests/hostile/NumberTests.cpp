@@ -33,7 +33,7 @@ TEST(StoredFloats, OneThatIsNotFiniteIsDroppedWithOneErrorLineAndTheDumpStaysJso
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.Tagged('E').size(), 1u) << r.out;
     EXPECT_NE(r.Tagged('E')[0].find("\"x\" is not a finite number"), std::string::npos) << r.out;
-    EXPECT_EQ(r.LastDump(), nlohmann::json::parse(R"({"pref.user_name": "Kim"})"));
+    EXPECT_EQ(r.LastDump(), nlohmann::json::parse(R"({"pref.user_name": "Kim", "pref.Language": "en"})"));
   }
 }
 

@@ -160,7 +160,7 @@ TEST(Share, EndToEndThroughTheDriver) {
   std::string cache = (home.Path() / ".cache/zorvik/shared img.jpg").string();
   EXPECT_TRUE(r.HasLine("P write-png " + cache + " 1080x1540")) << r.out;
   EXPECT_TRUE(r.HasLine("P share Zorvik results\t" + dump["Share.FinalURL"].get<std::string>())) << r.out;
-  EXPECT_EQ(dump["Share.argumetStr"], "N&a&b&&0");
+  EXPECT_EQ(dump["Share.argumetStr"], "N&a&b&en&0");  // the language the start derived
   EXPECT_EQ(dump["Share.Subject"], "Zorvik results");
   EXPECT_EQ(dump["Share.FinalURL"], kBase + dump["Share.encryptedArgument"].get<std::string>());
   auto png = zt::DecodePng(ReadFile(cache));
@@ -174,7 +174,7 @@ TEST(Share, TheHostIsASetting) {
   options.args = {"--set", "Share.resultHost=scores.test"};
   zt::RunResult r = zt::RunScript("call Share.ClickShare\nframes 1\ndump Share.FinalURL\n", options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.LastDump()["Share.FinalURL"], "http://scores.test/level_result.php?result=JiYm") << r.out;
+  EXPECT_EQ(r.LastDump()["Share.FinalURL"], "http://scores.test/level_result.php?result=JiZlbiY=") << r.out;
 }
 
 }  // namespace
