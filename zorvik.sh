@@ -53,6 +53,10 @@ case "${1:-}" in
     build asan
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --preset asan -j "$jobs"
+    # The tests of work that crosses threads (the ad network's callbacks), under ThreadSanitizer:
+    # only their targets are built, which keeps this step to about a minute on two cores.
+    build tsan --target ads_thread_tests ads_tests
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -L threads -j "$jobs"
     ;;
   *)
     echo "usage: $0 play|test" >&2

@@ -63,13 +63,15 @@ class AdEvent {
     handlers_.push_back(std::move(h));
     return *this;
   }
-  void Raise(const A&... args) const {
+  // Returns how many handlers it ran.
+  size_t Raise(const A&... args) const {
     std::vector<Handler> now;
     {
       std::lock_guard lock(mutex_);
       now = handlers_;
     }
     for (auto& h : now) h(args...);
+    return now.size();
   }
 
  private:

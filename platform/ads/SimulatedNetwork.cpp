@@ -203,22 +203,21 @@ class SimBanner final : public BannerView, public std::enable_shared_from_this<S
   AdSize Size() const { return size_; }
   AdPosition Position() const { return position_; }
 
-  bool Raise(const NetworkEvent& e) {
-    if (!Live()) return false;
+  size_t Raise(const NetworkEvent& e) {
+    if (!Live()) return 0;
     switch (e.kind) {
       case EventKind::Loaded:
         MarkLoaded(core_->NewResponse(unitId_));
-        OnBannerAdLoaded.Raise();
-        break;
-      case EventKind::Failed: OnBannerAdLoadFailed.Raise(AdError{e.text}); break;
-      case EventKind::Paid: OnAdPaid.Raise(e.value); break;
-      case EventKind::Impression: OnAdImpressionRecorded.Raise(); break;
-      case EventKind::Clicked: OnAdClicked.Raise(); break;
-      case EventKind::Opened: OnAdFullScreenContentOpened.Raise(); break;
-      case EventKind::Closed: OnAdFullScreenContentClosed.Raise(); break;
-      case EventKind::FailedToOpen: return false;
+        return OnBannerAdLoaded.Raise();
+      case EventKind::Failed: return OnBannerAdLoadFailed.Raise(AdError{e.text});
+      case EventKind::Paid: return OnAdPaid.Raise(e.value);
+      case EventKind::Impression: return OnAdImpressionRecorded.Raise();
+      case EventKind::Clicked: return OnAdClicked.Raise();
+      case EventKind::Opened: return OnAdFullScreenContentOpened.Raise();
+      case EventKind::Closed: return OnAdFullScreenContentClosed.Raise();
+      case EventKind::FailedToOpen: return 0;
     }
-    return true;
+    return 0;
   }
 
  private:
@@ -336,25 +335,19 @@ class SimFullScreen {
     return true;
   }
 
-  bool Raise(const NetworkEvent& e) {
-    if (!Live()) return false;
+  size_t Raise(const NetworkEvent& e) {
+    if (!Live()) return 0;
     switch (e.kind) {
       case EventKind::Loaded:
-      case EventKind::Failed: return false;
-      case EventKind::Paid: events_.OnAdPaid.Raise(e.value); break;
-      case EventKind::Impression: events_.OnAdImpressionRecorded.Raise(); break;
-      case EventKind::Clicked: events_.OnAdClicked.Raise(); break;
-      case EventKind::Opened: events_.OnAdFullScreenContentOpened.Raise(); break;
-      case EventKind::Closed:
-        EndShow();
-        events_.OnAdFullScreenContentClosed.Raise();
-        break;
-      case EventKind::FailedToOpen:
-        EndShow();
-        events_.OnAdFullScreenContentFailed.Raise(AdError{e.text});
-        break;
+      case EventKind::Failed: return 0;
+      case EventKind::Paid: return events_.OnAdPaid.Raise(e.value);
+      case EventKind::Impression: return events_.OnAdImpressionRecorded.Raise();
+      case EventKind::Clicked: return events_.OnAdClicked.Raise();
+      case EventKind::Opened: return events_.OnAdFullScreenContentOpened.Raise();
+      case EventKind::Closed: EndShow(); return events_.OnAdFullScreenContentClosed.Raise();
+      case EventKind::FailedToOpen: EndShow(); return events_.OnAdFullScreenContentFailed.Raise(AdError{e.text});
     }
-    return true;
+    return 0;
   }
 
  private:
@@ -519,8 +512,8 @@ bool SimulatedNetwork::Raise(AdKind kind, const NetworkEvent& event) {
     else
       banner = core_->newestBanner[static_cast<int>(kind)].lock();
   }
-  if (banner) return banner->Raise(event);
-  if (full) return full->Raise(event);
+  if (banner) return banner->Raise(event) > 0;
+  if (full) return full->Raise(event) > 0;
   return false;
 }
 

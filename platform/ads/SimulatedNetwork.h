@@ -54,8 +54,8 @@ class SimulatedNetwork final : public AdsSdk {
   // Runs `work` on the network's thread; with the script clock, returns once it has run.
   void OnNetworkThread(std::function<void()> work);
 
-  // Raise on the calling thread, on the newest ad of a kind. False when there is none, it is
-  // destroyed, or the event is not one of its kind.
+  // Raise on the calling thread, on the newest ad of a kind. False when no handler took it: there
+  // is no such ad, it is destroyed, nobody listens yet, or the event is not one of its kind.
   bool Raise(AdKind kind, const NetworkEvent& event);
   // The player closes the full-screen ad that is showing; false when none is.
   bool CloseShowing();
