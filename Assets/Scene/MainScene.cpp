@@ -18,11 +18,13 @@
 #include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/NetworkCheck.h"
 #include "Assets/Scripts/PermissionCheck.h"
+#include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/Share.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/Translation.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
+#include "platform/screenshot/ScreenshotSaver.h"
 #include "platform/core/Application.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Animator.h"
@@ -98,6 +100,8 @@ void RegisterComponents() {
   r.Register<Translation>();
   r.Register<NetworkCheck>();
   r.Register<PermissionCheck>();
+  r.Register<Capture>();
+  r.Register<ScreenshotSaver>();
 }
 
 const std::vector<std::string>& DefaultStartOrder() {
@@ -106,7 +110,7 @@ const std::vector<std::string>& DefaultStartOrder() {
   // Translation before anything that reads the stored language on start, so a first launch
   // finds the code it stores.
   static const std::vector<std::string> order = {"GameManager", "Translation",     "SoundManager",    "AdManager",
-                                                 "NetworkCheck", "PermissionCheck", "MemoryController"};
+                                                 "NetworkCheck", "PermissionCheck", "MemoryController", "Capture"};
   return order;
 }
 

@@ -1,7 +1,10 @@
 #include "Assets/Scene/ResultActions.h"
 
 #include "Assets/Scene/Look.h"
+#include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/Share.h"
+#include "platform/camera/Camera.h"
+#include "platform/screenshot/ScreenshotSaver.h"
 
 using namespace zk;
 using namespace scene::look;
@@ -9,12 +12,43 @@ using namespace scene::look;
 namespace scene {
 
 void BuildResultActions(Scene& scene) {
+  SceneObject& canvas = *scene.FindObject("Canvas");
   SceneObject& result = *scene.FindObject("ResultUI");
+
   auto& share = scene.CreateObject("Share").AddComponent<Share>();
-  MakeButton(result, "ShareButton", "txtShare", "Share", {-165, 800}, {300, 120}, ButtonStyle::Outline)
-      .Bind(share, "ClickShare");
-  // The screenshot's button; its label is localized, its binding comes with the capture.
-  MakeButton(result, "SaveButton", "txtSave", "Save", {165, 800}, {300, 120}, ButtonStyle::Outline);
+  Button& shareButton =
+      MakeButton(result, "ShareButton", "txtShare", "Share", {-165, 800}, {300, 120}, ButtonStyle::Outline);
+  shareButton.Bind(share, "ClickShare");
+
+  SceneObject& captureNode = scene.CreateObject("Capture");
+  captureNode.AddComponent<ScreenshotSaver>();
+  auto& capture = captureNode.AddComponent<Capture>();
+  Button& saveButton = MakeButton(result, "SaveButton", "txtSave", "Save", {165, 800}, {300, 120}, ButtonStyle::Outline);
+  // The picture leaves out the way home and carries the game's name where the buttons were.
+  saveButton.Bind(capture, "ReadyCapture");
+  saveButton.Bind(capture, "StoragePermissionRequest");
+  SceneObject& caption = Label(result, "CaptureCaption", "Zorvik", {0, 800}, {1000, 120}, kHeadingSize).Owner();
+  caption.GetComponent<Text>()->bold = true;
+  caption.SetActive(false);
+  capture.DisableObjests = {scene.FindObject("HomeButton")};
+  capture.EnableObjests = {&caption};
+  capture.camera = scene.FindComponent<Camera>();
+  capture.ButtonRestart = scene.FindObject("RestartButton");
+  capture.ButtonShare = &shareButton.Owner();
+  capture.ButtonSave = &saveButton.Owner();
+
+  SceneObject* popup = scene.FindObject("PopupSave");
+  SceneObject* panel = nullptr;
+  for (int i = 0; i < popup->ChildCount(); ++i)
+    if (popup->Child(i)->Name() == "Panel") panel = popup->Child(i);
+  capture.PopupPathInfo = &Label(*panel, "PopupPathInfo", "", {0, 10}, {780, 150}, 36, kInk);
+  scene.FindObject("SaveOK")->GetComponent<Button>()->Bind(capture, "CancelCapture");
+
+  // The flash: over everything of the game, shown for a moment after the shutter.
+  SceneObject& blink = FullScreen(canvas, "Blink");
+  Panel(blink, kWhite, 0);
+  blink.SetActive(false);
+  capture.blink = &blink;
 }
 
 }  // namespace scene

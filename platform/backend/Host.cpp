@@ -47,7 +47,7 @@ HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& app
   HostPaths p;
   if (!home.empty()) {
     std::filesystem::path h = std::filesystem::absolute(home);
-    p = {h / ".config", h / ".local/share", h / ".cache", h / "Pictures", h / ".local/state"};
+    p = {h / ".config", h / ".local/share", h / ".cache", h / "Pictures", h / ".local/state", h};
   } else {
     const char* envHome = std::getenv("HOME");
     std::filesystem::path h = envHome && *envHome ? envHome : "/tmp";
@@ -56,6 +56,7 @@ HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& app
     p.cache = EnvPath("XDG_CACHE_HOME", h / ".cache");
     p.pictures = EnvPath("XDG_PICTURES_DIR", h / "Pictures");
     p.state = EnvPath("XDG_STATE_HOME", h / ".local/state");
+    p.home = h;
   }
   for (auto* dir : {&p.config, &p.data, &p.cache, &p.state}) *dir /= appName;
   return p;

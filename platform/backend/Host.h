@@ -32,6 +32,7 @@ struct HostPaths {
   std::filesystem::path cache;
   std::filesystem::path pictures;  // the user's pictures folder
   std::filesystem::path state;     // the log file
+  std::filesystem::path home;      // the user's home, or --home
 };
 
 // Who the app is, as its window, its folders and its messages name it: the app says.

@@ -10,6 +10,8 @@
 
 namespace zk {
 
+class RenderTarget;
+
 class Camera final : public Component {
   ZK_COMPONENT(Camera)
  public:
@@ -17,6 +19,11 @@ class Camera final : public Component {
 
   float orthographicSize = kCanvasHalfHeight;
   float canvasHalfHeight = kCanvasHalfHeight;
+  // While set, the camera draws into it rather than onto the screen.
+  RenderTarget* targetTexture = nullptr;
+
+  // Draws the camera's view once into `targetTexture`; false (and `problem`) when it cannot.
+  bool Render(std::string& problem) const;
 
   // How many times larger than the canvas's own scale things appear: 1 at the whole canvas.
   // A size that is not above zero shows the canvas as it is.

@@ -1,5 +1,6 @@
 #include "platform/camera/Offscreen.h"
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 
 namespace zk {
@@ -24,6 +25,14 @@ bool Offscreen::Render(const Camera* camera, RenderTarget& target, std::string& 
     return false;
   }
   return r->Render(camera, target, problem);
+}
+
+bool Camera::Render(std::string& problem) const {
+  if (!targetTexture) {
+    problem = "the camera has no render target";
+    return false;
+  }
+  return Offscreen::Render(this, *targetTexture, problem);
 }
 
 void Offscreen::SetReadSource(RenderTarget* target) { Engine::Current().readSource = target; }

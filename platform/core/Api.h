@@ -49,6 +49,8 @@ struct App {
   static std::string CachePath() { return Engine::Current().App().CachePath(); }
   static LocalTime Now() { return Engine::Current().App().Now(); }
   static bool IsAndroid() { return Engine::Current().App().IsAndroid(); }
+  static std::string PicturesPath() { return Engine::Current().App().PicturesPath(); }
+  static std::filesystem::path HostPath(const std::string& appPath) { return Engine::Current().App().HostPath(appPath); }
 };
 
 struct Permission {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace zk {
@@ -24,6 +25,11 @@ class AppServices {
   virtual LocalTime Now() = 0;
   virtual void OpenUrl(const std::string& url) = 0;
   virtual bool IsAndroid() = 0;
+  // The user's pictures folder.
+  virtual std::string PicturesPath() { return {}; }
+  // Where a path the app names lies on this machine: a simulated phone keeps its shared
+  // storage below the home folder.
+  virtual std::filesystem::path HostPath(const std::string& appPath) { return appPath; }
 };
 
 }  // namespace zk

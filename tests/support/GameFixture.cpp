@@ -47,6 +47,13 @@ GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()), media_
   settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
   services_.persistentDataPath = settings_.paths.data.string();
   services_.cachePath = settings_.paths.cache.string();
+  services_.picturesPath = settings_.paths.pictures.string();
+  services_.storageRoot = settings_.paths.home;
+  if (options.android) {
+    services_.android = true;
+    services_.persistentDataPath = "/storage/emulated/0/Android/data/com.zorvik.memory/files";
+  }
+  if (options.clock) services_.clockStart = zk::SecondsFromLocalTime(*options.clock);
   previousSink_ = zk::CurrentLogSink();
   zk::SetLogSink(&recorder_);
   Launch();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ struct GameOptions {
   zk::MediaServices media;  // none: nothing is drawn off screen, shared or saved
   zk::Vec2 screen{1080, 1920};
   zk::PermissionBridge* permissions = nullptr;  // none: everything is granted
+  bool android = false;                         // the phone's data path and storage
+  std::optional<zk::LocalTime> clock;           // the local clock at launch
 };
 
 // One at a time: the game's components keep static pointers to their instances.

@@ -44,6 +44,10 @@ Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
   for (const std::string& g : config_.grants) permissions_.SetGranted(g, true);
   services_.clockStart = SecondsFromLocalTime(config_.clock ? *config_.clock : RealLocalTime());
   services_.cachePath = config_.launch.paths.cache.string();
+  services_.picturesPath = config_.launch.paths.pictures.string();
+  services_.storageRoot = config_.launch.paths.home;
+  // The phone's gallery is its shared storage's Pictures, the desktop's the user's pictures.
+  screenshots_ = std::make_unique<FileScreenshots>(config_.android ? "/storage/emulated/0/Pictures" : services_.picturesPath);
   services_.persistentDataPath = config_.android
                                      ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"
                                      : config_.launch.paths.data.string();
@@ -74,7 +78,7 @@ void Driver::Launch() {
       }
     };
   app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
-                                     MediaServices{&cameras_, nullptr, nullptr}, &network_);
+                                     MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
   ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Interaction.h"
 #include "platform/render/SoftwareCameras.h"
+#include "platform/screenshot/ScreenshotPackage.h"
 
 namespace zk {
 
@@ -67,6 +68,7 @@ class Driver {
   LaunchSettings settings_;
   render::SoftwareCameras cameras_;
   ads::SimulatedNetwork network_;  // outlives every launch: loads in flight finish into nothing
+  std::unique_ptr<FileScreenshots> screenshots_;
   std::unique_ptr<AppInstance> app_;
   std::unique_ptr<Interaction> ui_;
   std::optional<std::vector<std::pair<std::string, PrefValue>>> startPrefs_;

@@ -41,6 +41,11 @@ LocalTime LocalTimeFromSeconds(long long seconds) {
           static_cast<int>(rem % 3600 / 60), static_cast<int>(rem % 60)};
 }
 
+std::filesystem::path HeadlessServices::HostPath(const std::string& appPath) {
+  if (android && appPath.starts_with("/storage/")) return storageRoot / appPath.substr(1);
+  return appPath;
+}
+
 LocalTime HeadlessServices::Now() {
   return LocalTimeFromSeconds(clockStart + static_cast<long long>(std::floor(scriptSeconds + 1e-9)));
 }

@@ -19,11 +19,15 @@ class HeadlessServices final : public AppServices {
   LocalTime Now() override;
   void OpenUrl(const std::string&) override {}
   bool IsAndroid() override { return android; }
+  std::string PicturesPath() override { return picturesPath; }
+  std::filesystem::path HostPath(const std::string& appPath) override;
 
   std::string deviceLanguage = "English";
   Reachability network = Reachability::ViaLocalAreaNetwork;
   std::string persistentDataPath;
   std::string cachePath;
+  std::string picturesPath;
+  std::filesystem::path storageRoot;  // where the phone's /storage lies
   bool android = false;
   long long clockStart = 0;     // the local clock at launch, as seconds of a naive calendar
   double scriptSeconds = 0;      // script time since the driver started

@@ -19,6 +19,7 @@ class DesktopServices final : public AppServices {
   Reachability NetworkReachability() override;
   std::string PersistentDataPath() override { return paths_.data.string(); }
   std::string CachePath() override { return paths_.cache.string(); }
+  std::string PicturesPath() override { return paths_.pictures.string(); }
   LocalTime Now() override;
   void OpenUrl(const std::string& url) override;
   bool IsAndroid() override { return android; }
