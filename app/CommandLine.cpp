@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 #include "platform/core/Inspect.h"
@@ -25,10 +26,9 @@ zk::LocalTime ParseClock(const std::string& v) {
                       ParseDigits(s.substr(8, 2), t.day) && ParseDigits(s.substr(11, 2), t.hour) &&
                       ParseDigits(s.substr(14, 2), t.minute) && ParseDigits(s.substr(17, 2), t.second);
   if (!shaped) throw zk::LaunchError("--clock wants YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
-  bool ok = t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= kDays[t.month - 1] &&
-            (t.month != 2 || t.day <= 28 || leap) && t.hour < 24 && t.minute < 60 && t.second < 60;
+  using namespace std::chrono;
+  const year_month_day date{year{t.year}, month{static_cast<unsigned>(t.month)}, day{static_cast<unsigned>(t.day)}};
+  bool ok = t.year >= 1 && date.ok() && t.hour < 24 && t.minute < 60 && t.second < 60;
   if (!ok) throw zk::LaunchError("--clock: no such time '" + v + "'");
   return t;
 }
@@ -107,10 +107,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--network") {
       std::string v = value();
       cl.networkGiven = true;
-      if (v == "none") hc.network = zk::Reachability::NotReachable;
-      else if (v == "lan") hc.network = zk::Reachability::ViaLocalAreaNetwork;
-      else if (v == "mobile") hc.network = zk::Reachability::ViaCarrierDataNetwork;
-      else throw zk::LaunchError("--network wants none, lan or mobile, got '" + v + "'");
+      std::optional<zk::Reachability> network = zk::NetworkFromWord(v);
+      if (!network) throw zk::LaunchError("--network wants none, lan or mobile, got '" + v + "'");
+      hc.network = *network;
     } else if (arg == "--platform") {
       std::string v = value();
       if (v != "desktop" && v != "android") throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "Assets/Scene/MainScene.h"
-#include "Assets/Scene/SoundSynth.h"
+#include "Assets/Scene/SoundBank.h"
 #include "app/CommandLine.h"
 #include "platform/backend/headless/Driver.h"
 #include "platform/backend/headless/Script.h"

@@ -1,8 +1,6 @@
 // What the game costs headless: one step of the largest board, and a whole perfect run.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "app/Run.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -85,9 +84,8 @@ void BM_PerfectRunScript(benchmark::State& state) {
   std::string script = "call GameManager.StartGame\ncall MemoryController.Challenge\nwait 0.5\n";
   for (int i = 0; i < 103; ++i) script += "select newest\nwait 1\n";
   script += "wait 1\n";
-  std::string home = (std::filesystem::temp_directory_path() / "zorvik-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return state.SkipWithError("mkdtemp failed");
-  std::vector<std::string> args = {"--headless", "--seed", "1", "--home", home, "--script", "-"};
+  zt::TempFolder home("zorvik-bench");
+  std::vector<std::string> args = {"--headless", "--seed", "1", "--home", home.Path().string(), "--script", "-"};
   for (auto _ : state) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     std::ostringstream err;
@@ -96,7 +94,6 @@ void BM_PerfectRunScript(benchmark::State& state) {
     std::fclose(sink);
     if (rc != 0) state.SkipWithError(err.str().c_str());
   }
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_PerfectRunScript)->Unit(benchmark::kMillisecond);
 

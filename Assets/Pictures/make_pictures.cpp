@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Assets/Pictures/PictureList.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -63,32 +64,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& why) {
   return options;
 }
 
-// Decodes UTF-8; an empty result means the string was malformed.
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) return {};
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return {};
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
 // Plain FreeType has no shaping, so only single code points (plus an
 // optional presentation selector) can be looked up.
 std::optional<char32_t> BaseCodePoint(std::string_view codepoints) {
-  std::vector<char32_t> cps = DecodeUtf8(codepoints);
-  std::erase(cps, kVariationSelector16);
-  if (cps.size() != 1) return std::nullopt;
-  return cps.front();
+  std::optional<std::u32string> cps = zk::utf8::Decode(codepoints);
+  if (!cps) return std::nullopt;
+  std::erase(*cps, kVariationSelector16);
+  if (cps->size() != 1) return std::nullopt;
+  return cps->front();
 }
 
 PremulImage FromBgraBitmap(const FT_Bitmap& bitmap) {

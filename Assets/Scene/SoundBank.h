@@ -13,5 +13,7 @@ struct SoundBank {
 };
 
 const SoundBank& Sounds();
+// Fills every clip of Sounds() with its samples, once; any thread may ask, the first one pays.
+void SynthesizeSounds();
 
 }  // namespace scene

@@ -50,8 +50,3 @@ std::vector<int16_t> ResultJingle(int grade);  // 0 = P (triumphant) ... 9 = H (
 std::vector<int16_t> Track(int index);         // 0..2, each loops seamlessly
 
 }  // namespace scene::synth
-
-namespace scene {
-// Fills every clip of Sounds() with its samples, once; any thread may ask, the first one pays.
-void SynthesizeSounds();
-}  // namespace scene

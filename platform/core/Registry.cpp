@@ -1,9 +1,5 @@
 #include "platform/core/Registry.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace zk {
 
 std::string_view ArgKindName(ArgKind kind) {
@@ -15,35 +11,6 @@ std::string_view ArgKindName(ArgKind kind) {
     case ArgKind::Object: return "a scene object";
   }
   return "?";
-}
-
-bool ParseInt(std::string_view text, int& out) {
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-')) return false;  // "+-5"
-  }
-  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
-  return res.ec == std::errc{} && res.ptr == text.data() + text.size() && !text.empty();
-}
-
-bool ParseFloat(std::string_view text, float& out) {
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-')) return false;  // "+-5"
-  }
-  float v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  // nan and inf are no values a game takes, and they break what is computed from them.
-  if (res.ec != std::errc{} || res.ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-bool ParseBool(std::string_view text, bool& out) {
-  if (text == "true") out = true;
-  else if (text == "false") out = false;
-  else return false;
-  return true;
 }
 
 void Refuse(const std::string& why) { throw OperationRefused(why); }

@@ -36,6 +36,34 @@ Scan ScanSequence(std::string_view s, size_t i) {
 
 }  // namespace
 
+char32_t Next(std::string_view bytes, size_t& i) {
+  Scan scan = ScanSequence(bytes, i);
+  if (!scan.valid) {
+    i += scan.prefix;
+    return 0xFFFD;
+  }
+  auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
+  char32_t cp = scan.valid == 1 ? b(0) : b(0) & (0x7F >> scan.valid);
+  for (size_t k = 1; k < scan.valid; ++k) cp = cp << 6 | (b(k) & 0x3F);
+  i += scan.valid;
+  return cp;
+}
+
+std::optional<std::u32string> Decode(std::string_view bytes) {
+  if (!IsValid(bytes)) return std::nullopt;
+  std::u32string out;
+  for (size_t i = 0; i < bytes.size();) out.push_back(Next(bytes, i));
+  return out;
+}
+
+void PopBack(std::string& text) {
+  while (!text.empty()) {
+    auto b = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((b & 0xC0) != 0x80) break;  // a lead byte or plain ASCII: the code point is gone
+  }
+}
+
 bool IsValid(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     Scan scan = ScanSequence(bytes, i);

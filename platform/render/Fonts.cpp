@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/core/Utf8.h"
+
 namespace zk::render {
 namespace {
 
@@ -16,27 +18,6 @@ bool IsHangul(uint32_t cp) {
 }
 
 }  // namespace
-
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t b = byte(i);
-  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? b : b & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    uint8_t c = byte(i + static_cast<size_t>(k));
-    if ((c >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = cp << 6 | (c & 0x3F);
-  }
-  i += static_cast<size_t>(len);
-  return cp;
-}
 
 bool IsAttached(uint32_t cp) {
   return (cp >= 0x0300 && cp <= 0x036F) ||                                      // Latin and Vietnamese marks
@@ -152,7 +133,7 @@ std::vector<Run> FontSet::Split(std::string_view text) {
   // The text tells which CJK face suits it: kana mean Japanese, Hangul means Korean.
   Face han = hanFace_;
   for (size_t i = 0; i < text.size();) {
-    uint32_t cp = NextCodePoint(text, i);
+    uint32_t cp = utf8::Next(text, i);
     if (IsKana(cp)) {
       han = Face::CjkJp;
       break;
@@ -162,9 +143,9 @@ std::vector<Run> FontSet::Split(std::string_view text) {
   std::vector<Run> runs;
   for (size_t i = 0; i < text.size();) {
     size_t start = i;
-    uint32_t cp = NextCodePoint(text, i);
+    uint32_t cp = utf8::Next(text, i);
     size_t peek = i;
-    uint32_t next = i < text.size() ? NextCodePoint(text, peek) : 0;
+    uint32_t next = i < text.size() ? utf8::Next(text, peek) : 0;
     bool joinsPrevious = !runs.empty() && (IsAttached(cp) || (cp == ' ' && Provides(runs.back().face, cp)));
     // After a zero-width joiner the next picture is part of the same emoji.
     if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;

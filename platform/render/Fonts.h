@@ -64,8 +64,6 @@ class FontSet {
   bool ready_ = false;
 };
 
-// Decodes one code point at `i` and moves past it; ill-formed bytes read as U+FFFD.
-uint32_t NextCodePoint(std::string_view s, size_t& i);
 // Marks, joiners and variation selectors: they belong to the character before them.
 bool IsAttached(uint32_t cp);
 // Scripts written without spaces, where a line may break between any two characters.

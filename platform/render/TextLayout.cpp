@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Utf8.h"
+
 namespace zk::render {
 namespace {
 
@@ -36,9 +38,9 @@ std::vector<std::string_view> BreakPieces(std::string_view para) {
   std::vector<std::string_view> pieces;
   size_t start = 0;
   for (size_t i = 0; i < para.size();) {
-    uint32_t cp = NextCodePoint(para, i);
+    uint32_t cp = utf8::Next(para, i);
     size_t peek = i;
-    uint32_t next = i < para.size() ? NextCodePoint(para, peek) : 0;
+    uint32_t next = i < para.size() ? utf8::Next(para, peek) : 0;
     bool endHere = false;
     if (cp == ' ')
       endHere = next != ' ' && next != 0;
@@ -61,10 +63,10 @@ std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, co
   std::string line;
   for (size_t i = 0; i < piece.size();) {
     size_t start = i;
-    NextCodePoint(piece, i);
+    utf8::Next(piece, i);
     while (i < piece.size()) {
       size_t peek = i;
-      if (!IsAttached(NextCodePoint(piece, peek))) break;
+      if (!IsAttached(utf8::Next(piece, peek))) break;
       i = peek;
     }
     std::string candidate = line + std::string(piece.substr(start, i - start));

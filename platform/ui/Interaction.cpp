@@ -5,6 +5,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
@@ -40,14 +41,6 @@ const char* NavKeyWord(NavKey key) {
   for (const KeyWord& k : kKeyWords)
     if (k.key == key) return k.word;
   return "?";
-}
-
-void PopCodePoint(std::string& text) {
-  while (!text.empty()) {
-    auto b = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((b & 0xC0) != 0x80) break;  // a lead byte or plain ASCII: the code point is gone
-  }
 }
 
 Interaction::~Interaction() {
@@ -114,7 +107,7 @@ bool Interaction::Key(NavKey key) {
     switch (key) {
       case NavKey::Backspace: {
         std::string s = t->GetText();
-        PopCodePoint(s);
+        utf8::PopBack(s);
         t->SetText(s);
         return false;
       }

@@ -23,9 +23,6 @@ enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Enter, Backspace, Escap
 std::optional<NavKey> NavKeyFromWord(std::string_view word);
 const char* NavKeyWord(NavKey key);
 
-// Removes the last UTF-8 code point (all of its bytes) from `text`.
-void PopCodePoint(std::string& text);
-
 class Interaction {
  public:
   explicit Interaction(Scene& scene) : scene_(scene) {}

@@ -1,7 +1,5 @@
 #include "tests/engine/EngineHarness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 
 namespace et {
@@ -18,17 +16,12 @@ EngineTest::EngineTest() {
   r.Register<Alpha>();
   r.Register<Beta>();
   r.Register<Gamma>();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zorvik-engine-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  folder_ = tmpl;
   prefs_ = std::make_unique<zk::PreferenceStore>(folder_ / "preferences.txt", nullptr);
   engine_ = std::make_unique<zk::Engine>(zk::EngineServices{&app_, &audio_, prefs_.get()}, 7, zk::Vec2{1080, 1920});
 }
 
 EngineTest::~EngineTest() {
   engine_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
 }
 
 void EngineTest::Load(const std::function<void(zk::Scene&)>& build) {

@@ -17,6 +17,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AppServices.h"
 #include "platform/time/Routine.h"
+#include "tests/support/TempFolder.h"
 
 namespace et {
 
@@ -122,7 +123,7 @@ class EngineTest : public ::testing::Test {
   Journal journal;
 
  private:
-  std::filesystem::path folder_;
+  zt::TempFolder folder_{"zorvik-engine"};
   StubServices app_;
   zk::NullAudioOutput audio_;
   std::unique_ptr<zk::PreferenceStore> prefs_;

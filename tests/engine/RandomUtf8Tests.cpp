@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +85,26 @@ struct Utf8Case {
 
 const std::string kBad = "\xEF\xBF\xBD";
 
+std::string Encode(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | cp >> 18);
+    s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
 TEST(Utf8Sanitize, KeepsValidTextAndMakesEachIllFormedStretchOneReplacement) {
   const std::vector<Utf8Case> cases = {
       {"empty", "", ""},
@@ -118,7 +139,20 @@ TEST(Utf8Sanitize, KeepsValidTextAndMakesEachIllFormedStretchOneReplacement) {
     EXPECT_EQ(zk::utf8::Sanitize(c.in), c.out);
     EXPECT_EQ(zk::utf8::IsValid(c.in), c.in == c.out);
     EXPECT_TRUE(zk::utf8::IsValid(zk::utf8::Sanitize(c.in)));
+    // Reading code point by code point sees what Sanitize keeps, and stops at the end.
+    std::string reread;
+    for (size_t i = 0; i < c.in.size();) reread += Encode(zk::utf8::Next(c.in, i));
+    EXPECT_EQ(reread, c.out);
+    std::optional<std::u32string> decoded = zk::utf8::Decode(c.in);
+    EXPECT_EQ(decoded.has_value(), c.in == c.out);
   }
+}
+
+TEST(Utf8Decode, GivesTheCodePoints) {
+  EXPECT_EQ(zk::utf8::Decode("Jos\xC3\xA9"), std::u32string(U"Jos\u00E9"));
+  EXPECT_EQ(zk::utf8::Decode("\xF0\x9F\xA6\x8A\xEF\xB8\x8F"), std::u32string(U"\U0001F98A\uFE0F"));
+  EXPECT_EQ(zk::utf8::Decode("\xF4\x8F\xBF\xBF"), std::u32string(U"\U0010FFFF"));
+  EXPECT_EQ(zk::utf8::Decode(""), std::u32string());
 }
 
 }  // namespace

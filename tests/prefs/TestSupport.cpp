@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -10,23 +9,6 @@
 #include <iterator>
 
 namespace zk::test {
-
-TempFolder::TempFolder() {
-  std::string templ = (std::filesystem::temp_directory_path() / "zorvik-prefs-XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << templ;
-  path = templ;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  // A test may have locked something down; open it back up so it can be removed.
-  for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-  }
-  std::filesystem::remove_all(path, ec);
-}
 
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "platform/prefs/PreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace zk::test {
 
-// A fresh mkdtemp folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path; }
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-
- private:
-  std::filesystem::path path;
-};
+using TempFolder = zt::TempFolder;
 
 // Collects the store's error lines.
 struct ErrorLog {

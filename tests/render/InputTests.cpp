@@ -6,6 +6,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "platform/backend/sdl/DesktopInput.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
@@ -254,7 +255,7 @@ struct PopCase {
 class PopCodePoint : public ::testing::TestWithParam<PopCase> {};
 TEST_P(PopCodePoint, RemovesAWholeCharacter) {
   std::string s = GetParam().in;
-  zk::PopCodePoint(s);
+  zk::utf8::PopBack(s);
   EXPECT_EQ(s, GetParam().out);
 }
 INSTANTIATE_TEST_SUITE_P(Utf8, PopCodePoint,

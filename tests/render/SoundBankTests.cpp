@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Assets/Scene/SoundBank.h"
-#include "Assets/Scene/SoundSynth.h"  // SynthesizeSounds
 
 namespace {
 

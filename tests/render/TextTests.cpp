@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Assets/Scripts/TextTable.h"
+#include "platform/core/Utf8.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Layout.h"
@@ -87,7 +88,7 @@ TEST(Fallback, EveryLabelOfTheSceneHasItsCharactersInSomeFace) {
     auto* text = dynamic_cast<zk::Text*>(c);
     if (!text) continue;
     for (size_t i = 0; i < text->text.size();) {
-      uint32_t cp = zk::render::NextCodePoint(text->text, i);
+      uint32_t cp = zk::utf8::Next(text->text, i);
       if (cp == '\n' || zk::render::IsAttached(cp)) continue;
       bool found = false;
       for (Face f : all) found = found || Fonts().Provides(f, cp);

@@ -1,7 +1,5 @@
 #include "tests/support/GameFixture.h"
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -15,15 +13,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Saves fsync; on tmpfs that costs nothing, which matters for runs of many thousand events.
-std::filesystem::path MakeHome() {
-  std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                   : std::filesystem::temp_directory_path();
-  std::string tmpl = (base / "zorvik-game-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  return tmpl;
-}
-
 }  // namespace
 
 void LineRecorder::Keep(char tag, std::string_view line) {
@@ -34,12 +23,12 @@ void LineRecorder::Keep(char tag, std::string_view line) {
   if (enabled) lines.push_back(std::move(s));
 }
 
-GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()), media_(options.media), permissions_(options.permissions) {
+GameFixture::GameFixture(const GameOptions& options) : home_("zorvik-game", true), media_(options.media), permissions_(options.permissions) {
   scene::RegisterComponents();
   settings_.seed = options.seed;
   settings_.app = app::Identity();
   settings_.screen = scene::kCanvasSize;
-  settings_.paths = zk::ResolvePaths(home_, settings_.app.name);
+  settings_.paths = zk::ResolvePaths(home_.Path(), settings_.app.name);
   settings_.sceneValues = options.sceneValues;
   settings_.screen = options.screen;
   settings_.startOrder = options.startOrder.empty() ? scene::DefaultStartOrder() : options.startOrder;
@@ -62,8 +51,6 @@ GameFixture::GameFixture(const GameOptions& options) : home_(MakeHome()), media_
 GameFixture::~GameFixture() {
   app_.reset();
   zk::SetLogSink(previousSink_);
-  std::error_code ec;
-  std::filesystem::remove_all(home_, ec);
 }
 
 void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_, &network_); }

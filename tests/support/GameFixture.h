@@ -18,6 +18,7 @@
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/base/Log.h"
+#include "tests/support/TempFolder.h"
 
 namespace zt {
 
@@ -93,13 +94,13 @@ class GameFixture {
   const std::vector<std::string>& Lines() const { return recorder_.lines; }
   bool HasLine(std::string_view line) const;
   void ClearLines() { recorder_.lines.clear(); }
-  const std::filesystem::path& Home() const { return home_; }
+  const std::filesystem::path& Home() const { return home_.Path(); }
   zk::HeadlessServices& Services() { return services_; }
 
  private:
   void Launch();
 
-  std::filesystem::path home_;
+  TempFolder home_;  // runs of many thousand saves: in memory
   zk::LaunchSettings settings_;
   zk::MediaServices media_;
   zk::PermissionBridge* permissions_ = nullptr;

@@ -1,7 +1,6 @@
 #include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -10,17 +9,6 @@
 #include "app/Run.h"
 
 namespace zt {
-
-TempHome::TempHome() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zorvik-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-TempHome::~TempHome() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::vector<std::string> RunResult::Lines() const {
   std::vector<std::string> lines;

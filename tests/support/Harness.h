@@ -6,20 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/TempFolder.h"
+
 namespace zt {
 
 // A fresh folder that stands in for the player's home; removed afterwards.
-class TempHome {
+class TempHome : public TempFolder {
  public:
-  TempHome();
-  ~TempHome();
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path PrefsFile() const { return path_ / ".config/zorvik/preferences.txt"; }
-
- private:
-  std::filesystem::path path_;
+  TempHome() : TempFolder("zorvik-test") {}
+  std::filesystem::path PrefsFile() const { return Path() / ".config/zorvik/preferences.txt"; }
 };
 
 struct RunResult {

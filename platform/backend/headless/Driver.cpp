@@ -20,13 +20,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The most frames one `frames` or `wait` line runs: over four hours of script time.
 constexpr int kMaxFrames = 1'000'000;
 
-Reachability ParseNetwork(const std::string& word) {
-  if (word == "none") return Reachability::NotReachable;
-  if (word == "lan") return Reachability::ViaLocalAreaNetwork;
-  if (word == "mobile") return Reachability::ViaCarrierDataNetwork;
-  throw ScriptError("network must be none, lan or mobile, not '" + word + "'");
-}
-
 void Expect(bool ok, const std::string& why) {
   if (!ok) throw ScriptError(why);
 }
@@ -131,7 +124,7 @@ int Driver::Run(ScriptReader& script) {
       if (!script.Next(line)) break;
     } catch (const ScriptReadError& e) {
       std::fflush(out_);
-      err_ << "zorvik: " << ReasonLine(e.Reason()) << "\n";
+      err_ << config_.launch.app.name << ": " << ReasonLine(e.Reason()) << "\n";
       return 2;
     } catch (const ScriptError& e) {
       std::fflush(out_);
@@ -368,7 +361,9 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
   Expect(w.size() >= 2, "set what?");
   if (w[1] == "network") {
     Expect(w.size() == 3, "set network none|lan|mobile");
-    services_.network = ParseNetwork(w[2]);
+    std::optional<Reachability> network = NetworkFromWord(w[2]);
+    Expect(network.has_value(), "network must be none, lan or mobile, not '" + w[2] + "'");
+    services_.network = *network;
   } else if (w[1] == "permission") {
     Expect(w.size() == 4 && (w[3] == "granted" || w[3] == "denied"), "set permission NAME granted|denied");
     permissions_.SetGranted(w[2], w[3] == "granted");

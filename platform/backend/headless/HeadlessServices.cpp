@@ -1,44 +1,34 @@
 #include "platform/backend/headless/HeadlessServices.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/base/Escape.h"
 
 namespace zk {
-namespace {
 
-// Days from 1970-01-01 to y-m-d in the proleptic Gregorian calendar.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  long long era = (y >= 0 ? y : y - 399) / 400;
-  unsigned yoe = static_cast<unsigned>(y - era * 400);
-  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+std::optional<Reachability> NetworkFromWord(std::string_view word) {
+  if (word == "none") return Reachability::NotReachable;
+  if (word == "lan") return Reachability::ViaLocalAreaNetwork;
+  if (word == "mobile") return Reachability::ViaCarrierDataNetwork;
+  return std::nullopt;
 }
-
-}  // namespace
 
 long long SecondsFromLocalTime(const LocalTime& t) {
-  long long days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
-  return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  using namespace std::chrono;
+  const sys_days date = year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
+  return (date + hours{t.hour} + minutes{t.minute} + seconds{t.second}).time_since_epoch().count();
 }
 
-LocalTime LocalTimeFromSeconds(long long seconds) {
-  long long days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-  long long rem = seconds - days * 86400;
-  long long z = days + 719468;
-  long long era = (z >= 0 ? z : z - 146096) / 146097;
-  unsigned doe = static_cast<unsigned>(z - era * 146097);
-  unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = static_cast<long long>(yoe) + era * 400;
-  unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  unsigned mp = (5 * doy + 2) / 153;
-  unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  y += m <= 2;
-  return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(rem / 3600),
-          static_cast<int>(rem % 3600 / 60), static_cast<int>(rem % 60)};
+LocalTime LocalTimeFromSeconds(long long count) {
+  using namespace std::chrono;
+  sys_seconds at{seconds{count}};
+  const sys_days midnight = floor<days>(at);
+  const year_month_day date{midnight};
+  const hh_mm_ss<seconds> time{at - midnight};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
 }
 
 std::filesystem::path HeadlessServices::HostPath(const std::string& appPath) {

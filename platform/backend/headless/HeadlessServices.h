@@ -1,13 +1,17 @@
 #pragma once
+#include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Log.h"
 #include "platform/services/AppServices.h"
 
-#include <cstdio>
-#include <mutex>
-
 namespace zk {
+
+// The words a script and the launch options name the network by: none, lan, mobile.
+std::optional<Reachability> NetworkFromWord(std::string_view word);
 
 // The platform as the script and the launch options describe it.
 class HeadlessServices final : public AppServices {
