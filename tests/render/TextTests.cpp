@@ -107,7 +107,7 @@ TEST(Fallback, EveryTextOfTheTableIsSetInAFaceThatHasItsGlyphs) {
       ++texts;
       for (const zk::render::Run& run : Fonts().Split(text))
         for (size_t i = 0; i < run.text.size();) {
-          uint32_t cp = zk::render::NextCodePoint(run.text, i);
+          uint32_t cp = zk::utf8::Next(run.text, i);
           if (cp == '\n' || zk::render::IsAttached(cp)) continue;
           EXPECT_TRUE(Fonts().Provides(run.face, cp))
               << set.code << " " << slot << ": U+" << std::hex << cp << " in a face that lacks it";
