@@ -50,6 +50,7 @@ Interaction::~Interaction() {
 void Interaction::PointerDown(Vec2 design) {
   focus_ = nullptr;  // the pointer took over; the keyboard's outline goes
   history_.clear();
+  ApplyGridLayouts(scene_.Root());  // cards a step added sit in their cells before they are hit
   SceneObject* top = HitTest(scene_.Root(), design, TakesTouches);
   TextInput* input = top ? top->GetComponent<TextInput>() : nullptr;
   if (input)
@@ -73,6 +74,7 @@ void Interaction::PointerUp(Vec2 design) {
   overPressed_ = false;
   if (!held) return;
   // A press counts where it began and ended on the same button; sliding off cancels it.
+  ApplyGridLayouts(scene_.Root());
   Button* under = HitTestButton(scene_.Root(), design);
   if (under && &under->Owner() == held) under->Press();
 }

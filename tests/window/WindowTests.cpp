@@ -1,0 +1,360 @@
+// The game in a real window under Xvfb, played with real input events (xdotool): the mouse on
+// the start button and on cards, a name typed, Tab and Enter, a window resize. Each screen is
+// checked in a screenshot (kept in the build folder), and the play, recorded with --record, is
+// replayed headless to the same lines and the same final state.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image/PngFile.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/TextInput.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr zk::Vec2 kCanvas{1080, 1920};
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+
+const char* ConvertTool() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& log,
+            int keepFd = -1) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    FILE* f = std::fopen(log.c_str(), "w");
+    if (f) {
+      ::dup2(fileno(f), STDOUT_FILENO);
+      ::dup2(fileno(f), STDERR_FILENO);
+    }
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keepFd) ::close(fd);
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int WaitExit(pid_t pid, std::chrono::seconds patience) {
+  auto end = std::chrono::steady_clock::now() + patience;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(50ms);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+// An X server of its own, on the first free display number.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1100x24", "-nolisten", "tcp"}, {},
+                 "/dev/null", fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      WaitExit(pid_, 10s);
+    }
+  }
+  const std::string& Display() const { return display_; }
+  std::string Run(const std::string& command) const { return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Shot {
+  zk::RgbaImage image;
+  zk::render::Viewport view;
+
+  zk::Color At(int x, int y) const {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // A design box (centre and size, offsets from the canvas centre) in the screenshot's pixels.
+  void Rect(zk::Vec2 center, zk::Vec2 size, int& x0, int& y0, int& x1, int& y1) const {
+    zk::Vec2 c{kCanvas.x / 2 + center.x, kCanvas.y / 2 + center.y};
+    x0 = std::max(0, static_cast<int>(view.x + (c.x - size.x / 2) * view.scale));
+    y0 = std::max(0, static_cast<int>(view.y + (c.y - size.y / 2) * view.scale));
+    x1 = std::min(image.width, static_cast<int>(view.x + (c.x + size.x / 2) * view.scale));
+    y1 = std::min(image.height, static_cast<int>(view.y + (c.y + size.y / 2) * view.scale));
+  }
+  // The share of a box's pixels that `wanted` accepts.
+  template <class F>
+  double Share(zk::Vec2 center, zk::Vec2 size, F wanted) const {
+    int x0, y0, x1, y1, hits = 0, all = 0;
+    Rect(center, size, x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++all) hits += wanted(At(x, y)) ? 1 : 0;
+    return all ? static_cast<double>(hits) / all : 0;
+  }
+  // Cards: white squares of at least a card's size, counted as connected regions.
+  int Cards() const {
+    int w = image.width, h = image.height, minSide = static_cast<int>(100 * view.scale);
+    std::vector<int> seen(static_cast<size_t>(w) * h, 0);
+    auto white = [&](int x, int y) {
+      zk::Color c = At(x, y);
+      return c.r > 248 && c.g > 248 && c.b > 248;
+    };
+    int cards = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (seen[static_cast<size_t>(y) * w + x] || !white(x, y)) continue;
+        int minX = x, maxX = x, minY = y, maxY = y;
+        long count = 0;
+        stack.push_back({x, y});
+        seen[static_cast<size_t>(y) * w + x] = 1;
+        while (!stack.empty()) {
+          auto [px, py] = stack.back();
+          stack.pop_back();
+          ++count;
+          minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
+          const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+          for (int k = 0; k < 4; ++k) {
+            int nx = px + dx[k], ny = py + dy[k];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny) * w + nx] || !white(nx, ny)) continue;
+            seen[static_cast<size_t>(ny) * w + nx] = 1;
+            stack.push_back({nx, ny});
+          }
+        }
+        int bw = maxX - minX + 1, bh = maxY - minY + 1;
+        bool square = std::abs(bw - bh) <= std::max(bw, bh) / 8;
+        // A card's corners are only slightly rounded; a round button's are not there at all.
+        int cornered = 0;
+        for (int cx : {minX + bw * 7 / 100, maxX - bw * 7 / 100})
+          for (int cy : {minY + bh * 7 / 100, maxY - bh * 7 / 100}) cornered += white(cx, cy) ? 1 : 0;
+        // And a white frame all round the picture: a white letter or a white picture has none.
+        int frame = 0, framed = 0;
+        for (int t = 15; t <= 85; ++t) {
+          int along = minX + bw * t / 100, down = minY + bh * t / 100;
+          for (auto [fx, fy] : {std::pair{along, minY + bh * 5 / 100}, std::pair{along, maxY - bh * 5 / 100},
+                                std::pair{minX + bw * 5 / 100, down}, std::pair{maxX - bw * 5 / 100, down}}) {
+            ++frame;
+            framed += white(fx, fy) ? 1 : 0;
+          }
+        }
+        if (bw >= minSide && square && cornered >= 3 && framed * 10 >= frame * 9) ++cards;
+      }
+    return cards;
+  }
+};
+
+bool Light(zk::Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+class Window {
+ public:
+  Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log) : x_(x) {
+    std::vector<std::string> full{ZORVIK_BINARY};
+    full.insert(full.end(), args.begin(), args.end());
+    pid_ = Spawn(full, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    for (int i = 0; i < 200 && id_.empty(); ++i) {
+      std::this_thread::sleep_for(100ms);
+      std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
+      found >> id_;
+    }
+    std::this_thread::sleep_for(1500ms);  // the splash goes
+  }
+  ~Window() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      WaitExit(pid_, 5s);
+    }
+  }
+  bool Open() const { return !id_.empty(); }
+  // Closing it as the desktop does: SDL turns SIGTERM into a quit event.
+  int Close() {
+    ::kill(pid_, SIGTERM);
+    int rc = WaitExit(pid_, 20s);
+    pid_ = -1;
+    return rc;
+  }
+
+  zk::render::Viewport View() const {
+    std::string geometry = x_.Run("xdotool getwindowgeometry --shell " + id_);
+    int w = 0, h = 0;
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("WIDTH=")) w = std::stoi(line.substr(6));
+      if (line.starts_with("HEIGHT=")) h = std::stoi(line.substr(7));
+    }
+    return zk::render::FitDesign(w, h, kCanvas);
+  }
+  // A click at a design point (offset from the canvas centre).
+  void Click(zk::Vec2 design) {
+    zk::render::Viewport v = View();
+    int px = static_cast<int>(v.x + (kCanvas.x / 2 + design.x) * v.scale);
+    int py = static_cast<int>(v.y + (kCanvas.y / 2 + design.y) * v.scale);
+    x_.Run("xdotool mousemove --window " + id_ + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+  }
+  void Keys(const std::string& keys) { x_.Run("xdotool key --window " + id_ + " --delay 60 " + keys); }
+  void Type(const std::string& text) { x_.Run("xdotool type --window " + id_ + " --delay 60 '" + text + "'"); }
+  void Resize(int w, int h) {
+    x_.Run("xdotool windowsize " + id_ + " " + std::to_string(w) + " " + std::to_string(h));
+    std::this_thread::sleep_for(700ms);
+  }
+  Shot Screenshot(const fs::path& file) {
+    std::this_thread::sleep_for(300ms);
+    x_.Run("xwd -id " + id_ + " -silent | " + ConvertTool() + " xwd:- " + file.string());
+    Shot s;
+    if (auto img = zk::LoadPicturePng(file)) s.image = std::move(*img);
+    s.view = zk::render::FitDesign(s.image.width, s.image.height, kCanvas);
+    return s;
+  }
+
+ private:
+  const XServer& x_;
+  pid_t pid_ = -1;
+  std::string id_;
+};
+
+// The design centre of a node, as an offset from the canvas centre.
+zk::Vec2 Place(zk::SceneObject& node, zk::Scene& scene) {
+  zk::ApplyGridLayouts(scene.Root());
+  zk::Vec2 c = zk::WorldBox(node).center;
+  return {c.x - kCanvas.x / 2, c.y - kCanvas.y / 2};
+}
+
+std::vector<std::string> Tagged(const std::string& text, const char* prefix) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* tag : {"D ", "E ", "P "})
+      if (line.starts_with(std::string(prefix) + tag) && !line.starts_with("P seed"))
+        out.push_back(line.substr(std::string(prefix).size()));
+  return out;
+}
+
+TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameState) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = ZORVIK_WINDOW_SHOTS;
+  fs::create_directories(shots);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home, replayHome;
+  const fs::path recording = shots / "play.txt";
+  constexpr unsigned long long kSeed = 11;
+  Window window(x, {"--home", home.Path().string(), "--seed", std::to_string(kSeed), "--record", recording.string()},
+                shots / "window.log");
+  ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
+
+  // The same run, headless and in step, says where the cards are.
+  zt::GameOptions options;
+  options.seed = kSeed;
+  zt::GameFixture game(options);
+  auto& scene = game.GetScene();
+
+  Shot main = window.Screenshot(shots / "1-main.png");
+  EXPECT_GT(main.Share({0, -520}, {1000, 200}, Light), 0.02) << "the title";
+  EXPECT_GT(main.Share({0, 60}, {560, 120}, [](zk::Color c) { return c.r > 220 && c.g > 150 && c.b < 90; }), 0.5)
+      << "the amber start button";
+  EXPECT_EQ(main.Cards(), 0);
+
+  // Keyboard: Tab to the name input, type, Enter presses Start.
+  window.Keys("Tab");
+  window.Type("Kim");
+  window.Keys("Return");
+  game.GetScene().FindComponent<zk::TextInput>()->SetText("Kim");
+  ASSERT_TRUE(game.Press("StartButton"));
+  Shot memorise = window.Screenshot(shots / "2-memorise.png");
+  EXPECT_EQ(memorise.Cards(), 2) << "two pictures to remember";
+  EXPECT_GT(memorise.Share({0, 640}, {1000, 200}, Light), 0.01) << "the hint to touch";
+
+  window.Click({0, 300});
+  ASSERT_TRUE(game.Press("NextButton"));
+  game.Wait(1.0);
+  std::this_thread::sleep_for(1000ms);
+  Shot quest = window.Screenshot(shots / "3-quest.png");
+  EXPECT_EQ(quest.Cards(), 3);
+
+  // A touch on a card in the window and on the same card in step; then the step or the end.
+  auto touch = [&](zk::SceneObject* card) {
+    ASSERT_NE(card, nullptr);
+    window.Click(Place(*card, scene));
+    ASSERT_TRUE(game.Select(card));
+    game.Wait(1.2);
+    std::this_thread::sleep_for(2400ms);
+  };
+  for (int find = 0; find < 3; ++find) {
+    if (find == 2) window.Resize(520, 980);  // a narrower window: the cards move, the clicks follow
+    touch(game.Newest());
+  }
+  Shot grown = window.Screenshot(shots / "4-six-cards.png");
+  EXPECT_EQ(grown.Cards(), 6) << "three finds add three cards";
+  EXPECT_GT(grown.Share({0, -880}, {600, 100}, Light), 0.01) << "the step label";
+
+  touch(game.AnyWrong());
+  Shot result = window.Screenshot(shots / "5-result.png");
+  EXPECT_EQ(result.Cards(), 0);
+  EXPECT_GT(result.Share({-440, -200}, {40, 700}, [](zk::Color c) { return c.r == 130 && c.g == 130 && c.b == 140; }), 0.3)
+      << "three finds: the grey panel of the lowest grade";
+  EXPECT_GT(result.Share({0, 360}, {900, 100}, Light), 0.02) << "the score line";
+  EXPECT_EQ(game.Game().score, "3");
+
+  EXPECT_EQ(window.Close(), 0);
+  std::ifstream file(recording);
+  std::string recorded((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_NE(recorded.find("\ndump\n"), std::string::npos) << "the recording did not end";
+  for (const char* input : {"key tab", "type Kim", "key enter", "pointer down", "pointer up", "screen 520x980"})
+    EXPECT_NE(recorded.find(input), std::string::npos) << "no " << input << " in the recording";
+
+  std::string replay = Capture(std::string(ZORVIK_BINARY) + " --headless --home " + replayHome.Path().string() +
+                               " --script " + recording.string());
+  std::ofstream(shots / "replay.txt") << replay;
+  std::string windowState, replayState;
+  std::istringstream a(recorded), b(replay);
+  for (std::string line; std::getline(a, line);)
+    if (line.starts_with("#J ")) windowState = line.substr(3);
+  for (std::string line; std::getline(b, line);)
+    if (line.starts_with("J ")) replayState = line.substr(2);
+  ASSERT_FALSE(windowState.empty());
+  EXPECT_EQ(replayState, windowState);
+  EXPECT_EQ(Tagged(replay, ""), Tagged(recorded, "#"));
+}
+
+}  // namespace
