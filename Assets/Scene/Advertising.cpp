@@ -12,6 +12,7 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
                       GameManager& gm) {
   // Last among the roots, so that its splash covers the canvas.
   SceneObject& node = scene.CreateObject("AdManager");
+  node.fillParent = true;  // the splash covers the canvas
   auto& ads = node.AddComponent<AdManager>();
   ads.useAdmobBottomBanner = true;
   ads.useAdmobInterstitial = true;

@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/OverlayPermissions.h"
 #include "platform/backend/sdl/Recorder.h"
 #include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Log.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -131,6 +132,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     render::SceneRenderer renderer(sdl.renderer);
     renderer.Fonts().SetLanguage(services.DeviceLanguage());
     SystemOverlay overlay(sdl.renderer, renderer.Fonts());
+    overlay.Push(MakeTestAdLayer(network));
     OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
     // The engine's screen is the window's pixels, as a phone's is its own.
