@@ -1,19 +1,14 @@
 #include "tests/support/GameFixture.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "Assets/Scene/MainScene.h"
 #include "app/Run.h"
+#include "platform/backend/headless/ScriptPlay.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
 
 namespace zt {
-namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-}  // namespace
 
 void LineRecorder::Keep(char tag, std::string_view line) {
   std::string s(1, tag);
@@ -27,7 +22,6 @@ GameFixture::GameFixture(const GameOptions& options) : home_("zorvik-game", true
   scene::RegisterComponents();
   settings_.seed = options.seed;
   settings_.app = app::Identity();
-  settings_.screen = scene::kCanvasSize;
   settings_.paths = zk::ResolvePaths(home_.Path(), settings_.app.name);
   settings_.sceneValues = options.sceneValues;
   settings_.screen = options.screen;
@@ -64,47 +58,23 @@ void GameFixture::Frames(int count, bool escapeFirst) {
   for (int i = 0; i < count && !QuitRequested(); ++i) {
     zk::InputFrame in;
     in.escapeDown = escapeFirst && i == 0;
-    Eng().Step(kFrame, std::move(in));
-    services_.scriptSeconds += kFrame;
-    network_.AdvanceTo(services_.scriptSeconds);
+    zk::script::StepFrame(Eng(), services_, network_, std::move(in));
   }
 }
 
-void GameFixture::Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
+void GameFixture::Wait(double seconds) { Frames(static_cast<int>(zk::script::FramesFor(seconds))); }
 
 bool GameFixture::Press(std::string_view objectName) {
   zk::SceneObject* obj = GetScene().FindObject(objectName);
-  auto* button = obj ? obj->GetComponent<zk::Button>() : nullptr;
-  if (!button) throw std::logic_error("no button " + std::string(objectName));
-  if (!obj->ActiveInHierarchy()) {
-    zk::TracePlatform("touch-missed " + obj->Name());
-    return false;
-  }
-  return button->Press();
+  if (!obj || !obj->GetComponent<zk::Button>()) throw std::logic_error("no button " + std::string(objectName));
+  return zk::script::Touch(*obj);
 }
 
-bool GameFixture::Select(zk::SceneObject* card) {
-  if (!card) return false;
-  auto* button = card->GetComponent<zk::Button>();
-  if (!button || !card->ActiveInHierarchy()) {
-    zk::TracePlatform("touch-missed " + card->Name());
-    return false;
-  }
-  return button->Press();
-}
+bool GameFixture::Select(zk::SceneObject* card) { return card && zk::script::Touch(*card); }
 
-zk::SceneObject* GameFixture::Newest() {
-  MemoryController& m = Memory();
-  if (m.levelcards < 0 || m.levelcards >= static_cast<int>(m.mTargetCards.size())) return nullptr;
-  return m.mTargetCards[static_cast<size_t>(m.levelcards)].Get();
-}
+zk::SceneObject* GameFixture::Newest() { return zk::script::Resolve(GetScene(), "select", "newest").object; }
 
-zk::SceneObject* GameFixture::AnyWrong() {
-  zk::SceneObject* newest = Newest();
-  for (zk::SceneObject* c : QuestCards())
-    if (c != newest) return c;
-  return nullptr;
-}
+zk::SceneObject* GameFixture::AnyWrong() { return zk::script::Resolve(GetScene(), "select", "wrong").object; }
 
 std::vector<zk::SceneObject*> GameFixture::QuestCards() {
   std::vector<zk::SceneObject*> cards;

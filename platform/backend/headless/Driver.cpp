@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/backend/headless/Script.h"
+#include "platform/backend/headless/ScriptPlay.h"
 #include "platform/base/Escape.h"
 #include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -16,7 +17,6 @@
 namespace zk {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The most frames one `frames` or `wait` line runs: over four hours of script time.
 constexpr int kMaxFrames = 1'000'000;
 
@@ -179,7 +179,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     float s = 0;
     Expect(ParseFloat(w[1], s) && s >= 0, "wait wants seconds, not '" + w[1] + "'");
     // Compared before the conversion: a count past the range of the integer would be undefined.
-    double frames = std::ceil(static_cast<double>(s) * 60.0 - 1e-6);
+    double frames = script::FramesFor(s);
     Expect(frames <= kMaxFrames, "wait runs at most " + std::to_string(kMaxFrames) + " frames (" +
                                      std::to_string(kMaxFrames / 60) + " s), not " + w[1] + " s");
     RunFrames(static_cast<long long>(frames));
@@ -237,10 +237,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
 void Driver::RunFrames(long long count) {
   for (long long i = 0; i < count && !appQuit_; ++i) {
     ui_->BeginFrame();
-    Eng().Step(kFrame, std::exchange(nextInput_, {}));
-    services_.scriptSeconds += kFrame;
-    // Loads due by now finish on the network's thread before the next frame begins.
-    network_.AdvanceTo(services_.scriptSeconds);
+    script::StepFrame(Eng(), services_, network_, std::exchange(nextInput_, {}));
     HandleQuitRequest();
   }
 }
@@ -291,28 +288,15 @@ void Driver::Call(const std::vector<std::string>& w) {
 void Driver::Press(const std::string& objectName) {
   SceneObject* obj = Eng().GetScene().FindObject(objectName);
   Expect(obj, "unknown object " + objectName);
-  auto* button = obj->GetComponent<Button>();
-  Expect(button, objectName + " has no button");
-  if (!obj->ActiveInHierarchy()) {
-    output_.Write('P', "touch-missed " + objectName);
-    return;
-  }
-  button->Press();
+  Expect(obj->GetComponent<Button>(), objectName + " has no button");
+  script::Touch(*obj);
 }
 
 void Driver::Select(const std::string& which) {
   // The game says what the word stands for; the driver only touches it.
-  const Scene::Resolver* resolve = Eng().GetScene().FindResolver("select");
-  Expect(resolve, "the scene has nothing to select");
-  Scene::Resolved target = (*resolve)(which);
+  Scene::Resolved target = script::Resolve(Eng().GetScene(), "select", which);
   Expect(target.object, target.error);
-  SceneObject* card = target.object;
-  auto* button = card->GetComponent<Button>();
-  if (!button || !card->ActiveInHierarchy()) {
-    output_.Write('P', "touch-missed " + card->Name());
-    return;
-  }
-  button->Press();
+  script::Touch(*target.object);
 }
 
 void Driver::Touch(const std::vector<std::string>& w) {
