@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place:
 #   ./zorvik.sh play   install what is missing, build, start the game in a window
-#   ./zorvik.sh test   install what is missing, build twice (plain and sanitized), run every test
+#   ./zorvik.sh test   install what is missing, build twice (plain and sanitized), run every test,
+#                      then fuzz the input parsers for a minute
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,7 @@ packages=(
   libturbojpeg0-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   xvfb x11-apps imagemagick xdotool
+  clang-14 libclang-rt-14-dev
 )
 
 install_missing() {
@@ -58,6 +60,9 @@ case "${1:-}" in
     # only their targets are built, which keeps this step to about a minute on two cores.
     build tsan --target ads_thread_tests ads_tests
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -L threads -j "$jobs"
+    # Every libFuzzer target for 60 s, all at once (clang 14, ASan + UBSan).
+    build fuzz
+    tests/fuzz/run.sh build/fuzz 60
     ;;
   *)
     echo "usage: $0 play|test" >&2
