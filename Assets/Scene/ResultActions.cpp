@@ -24,14 +24,10 @@ void BuildResultActions(Scene& scene) {
   captureNode.AddComponent<ScreenshotSaver>();
   auto& capture = captureNode.AddComponent<Capture>();
   Button& saveButton = MakeButton(result, "SaveButton", "txtSave", "Save", {165, 800}, {300, 120}, ButtonStyle::Outline);
-  // The picture leaves out the way home and carries the game's name where the buttons were.
+  // The picture leaves out the way home; the save popup's OK brings it back.
   saveButton.Bind(capture, "ReadyCapture");
   saveButton.Bind(capture, "StoragePermissionRequest");
-  SceneObject& caption = Label(result, "CaptureCaption", "Zorvik", {0, 800}, {1000, 120}, kHeadingSize).Owner();
-  caption.GetComponent<Text>()->bold = true;
-  caption.SetActive(false);
   capture.DisableObjests = {scene.FindObject("HomeButton")};
-  capture.EnableObjests = {&caption};
   capture.camera = scene.FindComponent<Camera>();
   capture.ButtonRestart = scene.FindObject("RestartButton");
   capture.ButtonShare = &shareButton.Owner();

@@ -361,7 +361,7 @@ TEST(Capture, ReadyAndCancelSwapTheLists) {
   zt::GameFixture game(rig.options);
   auto* capture = game.GetScene().FindComponent<Capture>();
   ASSERT_FALSE(capture->DisableObjests.empty());
-  ASSERT_FALSE(capture->EnableObjests.empty());
+  capture->EnableObjests = {game.GetScene().FindObject("GuideUI")};
   game.CallOperation("Capture", "ReadyCapture");
   for (auto& o : capture->DisableObjests) EXPECT_FALSE(o->ActiveSelf());
   for (auto& o : capture->EnableObjests) EXPECT_TRUE(o->ActiveSelf());

@@ -12,11 +12,14 @@
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
 #include "platform/backend/sdl/OverlayPermissions.h"
+#include "platform/backend/sdl/OverlayShare.h"
 #include "platform/backend/sdl/Recorder.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Log.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/SoftwareCameras.h"
+#include "platform/screenshot/ScreenshotPackage.h"
 
 namespace zk {
 namespace {
@@ -129,10 +132,16 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   services.android = options.android;
   ads::SimulatedNetwork network(ads::SimulatedNetwork::Clock::Real, settings.adsAppId);
   try {
-    render::SceneRenderer renderer(sdl.renderer);
-    renderer.Fonts().SetLanguage(services.DeviceLanguage());
+    auto fonts = std::make_shared<render::FontSet>();
+    fonts->SetLanguage(services.DeviceLanguage());
+    render::SceneRenderer renderer(sdl.renderer, fonts);
     SystemOverlay overlay(sdl.renderer, renderer.Fonts());
     overlay.Push(MakeTestAdLayer(network));
+    // Captures draw the same scene with the same fonts into targets of their own.
+    render::SoftwareCameras cameras(fonts);
+    FileScreenshots screenshots(services.PicturesPath());
+    OverlayShareSheet shareSheet(overlay, {[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                                           [&services](const std::string& url) { services.OpenUrl(url); }});
     OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
     // The engine's screen is the window's pixels, as a phone's is its own.
@@ -159,7 +168,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       recorder.SetInner(&log);
       SetLogSink(&recorder);
     }
-    AppInstance app(launch, services, *audio, options.android ? &phone : nullptr, {}, &network);
+    AppInstance app(launch, services, *audio, options.android ? &phone : nullptr,
+                    MediaServices{&cameras, &shareSheet, &screenshots}, &network);
     Engine& engine = app.GetEngine();
 
     auto toPixels = [&](Vec2 p) {
@@ -208,6 +218,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
         }
       }
       if (input.CloseRequested()) break;
+      for (const std::string& url : services.opener.TakeFailures()) shareSheet.LinkFailed(url);
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;

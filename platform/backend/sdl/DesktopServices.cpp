@@ -2,15 +2,10 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
-#include <thread>
 
 #include "platform/services/Locale.h"
-
-extern char** environ;
 
 namespace zk {
 
@@ -37,18 +32,7 @@ Reachability DesktopServices::NetworkReachability() {
 
 LocalTime DesktopServices::Now() { return RealLocalTime(); }
 
-void DesktopServices::OpenUrl(const std::string& url) {
-  // The link is one argument of xdg-open, never a shell command line.
-  std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Debug::LogError("cannot open " + url + ": xdg-open is missing");
-    return;
-  }
-  // Reap it in the background so it leaves no zombie.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-}
+void DesktopServices::OpenUrl(const std::string& url) { opener.Open(url); }
 
 DesktopLog::DesktopLog(const std::filesystem::path& file, std::string app) : app_(std::move(app)) {
   std::error_code ec;

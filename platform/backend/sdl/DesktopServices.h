@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend/Host.h"
+#include "platform/backend/sdl/LinkOpener.h"
 #include "platform/base/Log.h"
 #include "platform/services/AppServices.h"
 
@@ -27,6 +28,7 @@ class DesktopServices final : public AppServices {
   std::optional<std::string> deviceLanguage;  // the machine's locale when unset
   std::optional<Reachability> network;        // the machine's interfaces when unset
   bool android = false;
+  LinkOpener opener;  // the one way out to the browser
 
  private:
   HostPaths paths_;

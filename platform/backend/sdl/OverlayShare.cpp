@@ -1,0 +1,135 @@
+#include "platform/backend/sdl/OverlayShare.h"
+
+#include <cmath>
+#include <vector>
+
+namespace zk {
+namespace {
+
+constexpr Color kScrim{0, 0, 0, 150};
+constexpr Color kSheet{250, 250, 252, 255};
+constexpr Color kInk{28, 28, 32, 255};
+constexpr Color kLinkInk{26, 90, 200, 255};
+constexpr Color kButton{225, 236, 252, 255};
+constexpr Color kButtonInk{26, 115, 232, 255};
+constexpr float kPad = 56, kRow = 120, kGap = 24;
+
+bool Inside(Vec2 p, Vec2 center, Vec2 size) {
+  return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
+}
+
+// A sheet that rises from the bottom: a title, the link, and one row per action. A touch beside
+// it or the Back key closes it, as a phone's sheet does.
+class SheetLayer final : public OverlayLayer {
+ public:
+  struct Action {
+    std::string label;
+    std::function<void()> run;
+  };
+  SheetLayer(std::string title, std::string link, std::vector<Action> actions)
+      : title_(std::move(title)), link_(std::move(link)), actions_(std::move(actions)) {}
+
+  void Draw(OverlayPainter& p, double) override {
+    Vec2 canvas = p.Canvas();
+    float inner = canvas.x - 2 * kPad;
+    float titleH = p.TextHeight(title_, inner, 52, true), linkH = p.TextHeight(link_, inner, 36);
+    float rows = static_cast<float>(actions_.size());
+    float height = kPad + titleH + 24 + linkH + 40 + rows * kRow + (rows - 1) * kGap + kPad;
+    top_ = canvas.y - height;
+    p.Fill(canvas * 0.5f, canvas, kScrim);
+    p.Fill({canvas.x / 2, top_ + height / 2 + 40}, {canvas.x, height + 80}, kSheet, 40);
+    float y = top_ + kPad;
+    y += p.Text(title_, canvas.x / 2, y, inner, 52, kInk, true) + 24;
+    y += p.Text(link_, canvas.x / 2, y, inner, 36, kLinkInk) + 40;
+    slots_.clear();
+    for (const Action& a : actions_) {
+      Vec2 center{canvas.x / 2, y + kRow / 2}, size{inner, kRow};
+      slots_.push_back({center, size});
+      p.Fill(center, size, kButton, kRow / 2);
+      p.Text(a.label, center.x, center.y - 28, inner - 40, 44, kButtonInk, true);
+      y += kRow + kGap;
+    }
+  }
+
+  bool Press(Vec2 down, Vec2 up) override {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (Inside(down, slots_[i].first, slots_[i].second) && Inside(up, slots_[i].first, slots_[i].second)) {
+        done = true;
+        if (actions_[i].run) actions_[i].run();
+        return true;
+      }
+    if (down.y < top_ && up.y < top_) done = true;
+    return true;
+  }
+
+  bool Back() override {
+    done = true;
+    return true;
+  }
+
+ private:
+  std::string title_, link_;
+  std::vector<Action> actions_;
+  std::vector<std::pair<Vec2, Vec2>> slots_;
+  float top_ = 0;
+};
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+std::string PercentEncode(const std::string& s) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (Unreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MailtoLink(const std::string& subject, const std::string& url) {
+  return "mailto:?subject=" + PercentEncode(subject) + "&body=" + PercentEncode(url);
+}
+
+void OverlayShareSheet::Open(const ShareContent& content) {
+  ShareActions a = actions_;
+  SystemOverlay& overlay = overlay_;
+  std::string url = content.url, subject = content.subject;
+  std::vector<SheetLayer::Action> actions = {
+      {"copy link",
+       [a, url, &overlay] {
+         if (a.copy) a.copy(url);
+         overlay.ShowNotice("Link copied");
+       }},
+      {"open link", [a, url] { if (a.open) a.open(url); }},
+      {"e-mail", [a, url, subject] { if (a.open) a.open(MailtoLink(subject, url)); }},
+  };
+  overlay_.Push(std::make_unique<SheetLayer>(subject, url, std::move(actions)));
+}
+
+void OverlayShareSheet::LinkFailed(const std::string& url) {
+  ShareActions a = actions_;
+  SystemOverlay& overlay = overlay_;
+  Dialog d;
+  d.title = "The link could not be opened";
+  d.body = url;
+  d.buttons = {{"copy link",
+                [a, url, &overlay] {
+                  if (a.copy) a.copy(url);
+                  overlay.ShowNotice("Link copied");
+                }},
+               {"OK", {}}};
+  d.backButton = 1;
+  overlay_.ShowDialog(std::move(d));
+}
+
+}  // namespace zk
