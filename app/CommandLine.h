@@ -14,7 +14,7 @@ struct CommandLine {
   std::string script;
   std::optional<unsigned long long> seed;
   std::string home;
-  zk::HeadlessConfig headlessConfig;  // launch settings are filled in by main
+  zk::HeadlessConfig headlessConfig;  // Run completes its launch settings
   bool deviceLanguageGiven = false;
   bool networkGiven = false;
   std::vector<std::string> sets;

@@ -125,7 +125,7 @@ void MemoryController::InitGame() {
   StopAllRoutines();
   continuationPending_ = false;
 
-  totalcards = 119;
+  totalcards = kPicturesInPlay;
   levelcards = 2;
   targetcards = 3;
   questsGridLayout->cellSize = {285, 285};
@@ -287,7 +287,7 @@ void MemoryController::SelectObject(SceneObject* selectedObject) {
     }
     continuationPending_ = true;
     // The Back button's view resets the count but not the board: the last picture ends the run.
-    if (correctCnt <= 102 && levelcards + 1 < totalcards)
+    if (correctCnt <= kLastFindWithANextStep && levelcards + 1 < totalcards)
       Invoke("NextStep", 1.0f);
     else
       StartRoutine(End(1.0f));

@@ -13,9 +13,18 @@
 using PictureArray = std::shared_ptr<std::vector<const zk::Picture*>>;
 
 // The game core: the board of the memory game and the state of the current run.
+//
+// The names of its fields and operations (`Answar`, `levelcards`, `mTargetCards`, ...) are the
+// contract with the scene, which binds buttons and values to them, and with the driver, whose
+// `call`, `set field`, `select` and `dump` name them: they stay spelled as they are.
 class MemoryController final : public zk::Component {
   ZK_COMPONENT(MemoryController)
  public:
+  // Pictures a run draws its cards from.
+  static constexpr int kPicturesInPlay = 119;
+  // Finds up to this one bring a next step; the one after it ends the run on the top grade.
+  static constexpr int kLastFindWithANextStep = 102;
+
   static void Reflect(zk::ClassBuilder<MemoryController>& b);
   ~MemoryController() override;
 
@@ -37,6 +46,8 @@ class MemoryController final : public zk::Component {
   zk::Ref<zk::SceneObject> BackButton;
   bool isPaused = false;
   zk::Ref<zk::SceneObject> buttonBeforePause;
+  // The card builders' cursor: StartStep walks it over the board, and CreateCard and
+  // CreateQuest build the card at it.
   int index = 0;
   int correctCnt = 0;
   int levelcards = 0;

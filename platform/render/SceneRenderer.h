@@ -19,7 +19,6 @@ class Scene;
 class SceneObject;
 class Image;
 class Text;
-class Animator;
 }  // namespace zk
 
 namespace zk::render {
@@ -53,10 +52,9 @@ class SceneRenderer {
   void Draw(Scene& scene, const DrawState& state);
   const Viewport& LastViewport() const { return viewport_; }
   FontSet& Fonts() { return *fonts_; }
-  size_t CachedTextures() const { return cache_.Size(); }
 
  private:
-  // design point p maps to p * scale + shift before the viewport: card animations
+  // design point p maps to p * scale + shift before the viewport: what a motion does
   struct Xform {
     float scale = 1;
     Vec2 shift;
@@ -88,7 +86,7 @@ class SceneRenderer {
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
   uint64_t frame_ = 0;
-  std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size  // game time an animator was last seen hidden
+  std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
 };
 
 }  // namespace zk::render

@@ -34,8 +34,6 @@ class TextureCache {
     for (auto it = entries_.begin(); it != entries_.end();)
       it = frame - it->second.usedAt > maxAge ? entries_.erase(it) : std::next(it);
   }
-  size_t Size() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
 
  private:
   std::unordered_map<std::string, CachedTexture> entries_;
