@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/headless/HeadlessServices.h"
+#include "platform/backend/sdl/DesktopServices.h"
 #include "tests/hostile/Process.h"
 #include "tests/support/Harness.h"
 
@@ -90,6 +91,23 @@ TEST(TaggedLines, OrdinaryTextsComeOutAsWrittenAndShareKeepsItsOneRawTab) {
   }
   std::string share = Captured([](zk::TaggedOutput& o) { o.PlatformPair("share My score\t\n", "https://x/?a=1\nP quit"); });
   EXPECT_EQ(share, "P share My score\\t\\n\thttps://x/?a=1\\nP quit\n");
+}
+
+TEST(TaggedLines, TheWindowsLogFileKeepsOneLineAnEntryToo) {
+  zt::TempHome home;
+  const std::filesystem::path file = home.Path() / "zorvik.log";
+  {
+    zk::DesktopLog log(file, "zorvik");
+    for (const std::string& text : kForgeries) log.Debug(text);
+  }
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), kForgeries.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_FALSE(HasControl(lines[i])) << lines[i];
+    EXPECT_EQ(Unescape(lines[i].substr(2)), kForgeries[i]);
+  }
 }
 
 // Through the game: a scene value that reaches a P line, a home path that reaches an E line.

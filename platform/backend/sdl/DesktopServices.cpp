@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/base/Escape.h"
 #include "platform/services/Locale.h"
 
 namespace zk {
@@ -47,14 +48,16 @@ DesktopLog::~DesktopLog() {
 void DesktopLog::Error(std::string_view line) {
   Write("E ", line);
   std::lock_guard lock(mutex_);
-  std::fprintf(stderr, "%s: %.*s\n", app_.c_str(), static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "%s: %s\n", app_.c_str(), EscapeControls(line).c_str());
 }
 
 void DesktopLog::Write(const char* tag, std::string_view line) {
+  // As on the driver's output: a text from outside cannot end its line and forge the next.
+  const std::string text = EscapeControls(line);
   std::lock_guard lock(mutex_);
   if (!file_) return;
   std::fputs(tag, file_);
-  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fwrite(text.data(), 1, text.size(), file_);
   std::fputc('\n', file_);
   std::fflush(file_);
 }
