@@ -157,6 +157,7 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
     options.sdk = hc.sdk;
     options.grants = hc.grants;
     options.record = cl.record;
+    options.renderer = cl.renderer;
     options.launchWords = recordedOptions;
     return zk::RunDesktop(launch, options);
   }

@@ -52,4 +52,11 @@ Motion MotionClip::At(double elapsed) const {
   return m;
 }
 
+double MotionClip::Length() const {
+  double end = 0;
+  for (const Track* t : {&scale, &offsetX, &offsetY, &alpha, &tintR, &tintG, &tintB, &glow})
+    for (const Segment& s : t->segments) end = std::max(end, s.end);
+  return end;
+}
+
 }  // namespace zk

@@ -47,6 +47,8 @@ struct MotionClip {
   Color glowColor{255, 255, 255, 255};
 
   Motion At(double elapsed) const;
+  // Seconds until every track rests (a clip still moving needs a new frame every frame).
+  double Length() const;
 };
 
 // State name -> clip; shared by a template and every copy of it.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Log.h"
+#include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SoftwareCameras.h"
 #include "platform/screenshot/ScreenshotPackage.h"
@@ -26,6 +29,8 @@ namespace {
 
 constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
 constexpr Uint32 kFrameMs = 16;
+constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
+constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a banner alone
 
 struct Sdl {
   SDL_Window* window = nullptr;
@@ -73,6 +78,45 @@ Vec2 OutputSize(SDL_Renderer* renderer) {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// Whether OpenGL here draws on the CPU (Mesa's llvmpipe or softpipe): it then costs a core at
+// rest and a hundred megabytes, where SDL's software renderer presents through X shared memory.
+// With no render node there is no GPU to ask; with one, a hidden window's context tells.
+bool GlIsCpuRasterizer() {
+  std::error_code ec;
+  bool renderNode = false;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    renderNode = renderNode || e.path().filename().string().starts_with("renderD");
+  if (!renderNode) return true;
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return true;
+  bool cpu = true;
+  if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    cpu = !name || std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
+    SDL_GL_DeleteContext(gl);
+  }
+  SDL_DestroyWindow(probe);
+  return cpu;
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* window, const std::string& choice) {
+  bool software = choice == "software" || (choice.empty() && GlIsCpuRasterizer());
+  if (software) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) {
+      Debug::Log("window: software renderer");
+      return r;
+    }
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  if (r && SDL_GetRendererInfo(r, &info) == 0) Debug::Log(std::string("window: ") + info.name + " renderer");
+  return r;
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -108,8 +152,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   sdl.window = SDL_CreateWindow(settings.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl.window) return Fail(appName, "cannot open a window");
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+  sdl.renderer = MakeRenderer(sdl.window, options.renderer);
   if (!sdl.renderer) return Fail(appName, "cannot draw into the window");
 
   SdlAudioOutput sdlAudio;
@@ -192,14 +236,23 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     DesktopInput input(engine, toDesign, toScreen);
     input.SetOverlay(&overlay);
     if (recording) input.record = [&recorder](const std::string& line) { recorder.Line(line); };
+    // The game steps every frame; the window draws and presents only what changed.
+    render::PresentGate gate;
+    bool drawn = false;
+    double overlayDrawn = -1;
     engine.renderHook = [&] {
       render::DrawState state;
       state.time = engine.Time().time;
       state.pressed = input.Pressed();
       state.focus = input.Focus();
-      state.caretOn = SDL_GetTicks() / 530 % 2 == 0;
+      state.caretOn = !input.Typing() || SDL_GetTicks() / 530 % 2 == 0;
+      double now = SDL_GetTicks() / 1000.0;
+      bool overlayDue = overlay.Modal() || (overlay.Showing() && now - overlayDrawn >= kOverlayRefresh);
+      drawn = gate.Due(engine.GetScene(), state) || overlayDue;
+      if (!drawn) return;
       renderer.Draw(engine.GetScene(), state);
-      overlay.Draw(renderer.LastViewport(), SDL_GetTicks() / 1000.0);
+      overlay.Draw(renderer.LastViewport(), now);
+      overlayDrawn = now;
     };
 
     Uint64 last = SDL_GetPerformanceCounter();
@@ -222,10 +275,11 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
+      if (input.TakeActivity()) gate.Invalidate();
       // A recording steps the frames a replay steps: 1/60 s each.
       engine.Step(recording ? 1.0f / 60 : std::min(dt, kLongestStep), input.TakeFrame());
       if (recording) recorder.FrameDone();
-      SDL_RenderPresent(sdl.renderer);
+      if (drawn) SDL_RenderPresent(sdl.renderer);
       if (Uint32 spent = SDL_GetTicks() - frameStart; spent < kFrameMs) SDL_Delay(kFrameMs - spent);
     }
     if (recording) {

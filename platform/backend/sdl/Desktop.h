@@ -24,6 +24,8 @@ struct DesktopOptions {
   // Write the play to this file as a driver script (see docs/recording.md), opening it with
   // these launch options and those the window finds (language, network, clock, screen).
   std::string record = {};
+  // "software", "accelerated", or empty for what suits the machine.
+  std::string renderer = {};
   std::vector<std::string> launchWords = {};
 };
 

@@ -76,6 +76,8 @@ class SystemOverlay {
   void Push(std::unique_ptr<OverlayLayer> layer);
 
   bool Modal() const;
+  // Whether any layer is up (a banner, a notice): the window then draws it now and then.
+  bool Showing() const { return !layers_.empty(); }
   // Pointer in design units. True when the overlay takes the event and the game must not see it.
   bool PointerDown(Vec2 design);
   bool PointerUp(Vec2 design);
