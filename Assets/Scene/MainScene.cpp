@@ -12,21 +12,23 @@
 #include "Assets/Scene/ResultActions.h"
 #include "Assets/Scene/StartupChecks.h"
 #include "Assets/Scene/SoundBank.h"
+#include "Assets/Scene/Zoom.h"
 #include "Assets/Scripts/AdManager.h"
+#include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/GameImages.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/NetworkCheck.h"
 #include "Assets/Scripts/PermissionCheck.h"
-#include "Assets/Scripts/Capture.h"
+#include "Assets/Scripts/PinchZoom.h"
 #include "Assets/Scripts/Share.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/Translation.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
-#include "platform/screenshot/ScreenshotSaver.h"
 #include "platform/core/Application.h"
 #include "platform/core/Registry.h"
+#include "platform/screenshot/ScreenshotSaver.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GridLayout.h"
@@ -102,6 +104,7 @@ void RegisterComponents() {
   r.Register<PermissionCheck>();
   r.Register<Capture>();
   r.Register<ScreenshotSaver>();
+  r.Register<PinchZoom>();
 }
 
 const std::vector<std::string>& DefaultStartOrder() {
@@ -285,6 +288,7 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   BuildStartupChecks(scene, canvas);
   BuildLanguages(scene, canvas, config);
+  BuildZoom(scene, canvas);
 }
 
 }  // namespace scene

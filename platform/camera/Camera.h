@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/Geometry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Inspect.h"
 
 namespace zk {
 
 class RenderTarget;
+class Scene;
 
 class Camera final : public Component {
   ZK_COMPONENT(Camera)
@@ -25,12 +27,26 @@ class Camera final : public Component {
   // Draws the camera's view once into `targetTexture`; false (and `problem`) when it cannot.
   bool Render(std::string& problem) const;
 
+  // What it looks at: the canvas that zooms. Whatever else lies under the scene's root is drawn
+  // over it as it is (a size label that must stay in sight).
+  Ref<SceneObject> target;
+
   // How many times larger than the canvas's own scale things appear: 1 at the whole canvas.
   // A size that is not above zero shows the canvas as it is.
   float Magnification() const {
     return orthographicSize > 0 && canvasHalfHeight > 0 ? canvasHalfHeight / orthographicSize : 1.0f;
   }
+
+  // Between a point of the view and the canvas point under it, in design units, zooming about
+  // the canvas's centre.
+  Vec2 ToCanvas(Vec2 view, Vec2 canvasSize) const;
+  Vec2 FromCanvas(Vec2 canvas, Vec2 canvasSize) const;
 };
+
+// The scene's camera, the first enabled one; null when it has none.
+Camera* SceneCamera(const Scene& scene);
+// A point of the view as the canvas under the scene's camera has it (itself with no camera).
+Vec2 CanvasPointUnderCamera(const Scene& scene, Vec2 view);
 
 template <>
 struct Inspector<Ref<Camera>> {

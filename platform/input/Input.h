@@ -22,13 +22,12 @@ class InputState {
   void EndFrame() { frame_ = {}; }
 
   bool EscapeDown() const { return frame_.escapeDown; }
-  // With multi-touch off only the first touch is reported, as on a phone in single-touch mode.
-  int TouchCount() const {
-    int n = static_cast<int>(frame_.touches.size());
-    return multiTouchEnabled ? n : (n > 0 ? 1 : 0);
-  }
+  // Every finger that is down, whatever the touch mode: the pinch reads two of them.
+  int TouchCount() const { return static_cast<int>(frame_.touches.size()); }
   Touch GetTouch(int index) const { return frame_.touches.at(static_cast<size_t>(index)); }
 
+  // Single-touch mode (off) is what the UI's buttons take: the first finger only. The touch
+  // query above is not narrowed by it, or a pinch could never be seen.
   bool multiTouchEnabled = true;
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Style.h"
@@ -92,9 +93,17 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   caretText_ = nullptr;
   hiddenText_ = nullptr;
   SceneObject& root = scene.Root();
+  // The camera's size decides how much of its canvas shows, zoomed about the canvas's centre.
+  Xform view;
+  const Camera* camera = SceneCamera(scene);
+  if (camera) {
+    view.scale = camera->Magnification();
+    Vec2 c = scene.CanvasSize() * 0.5f;
+    view.shift = c * (1 - view.scale);
+  }
   for (int i = 0; i < root.ChildCount(); ++i) {
     const SceneObject& child = *root.Child(i);
-    DrawNode(child, ChildBox(CanvasBox(scene), child), {});
+    DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   cache_.Sweep(frame_, kKeepFrames);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Utf8.h"
@@ -47,7 +48,9 @@ Interaction::~Interaction() {
   if (typing_) StopTyping();
 }
 
-void Interaction::PointerDown(Vec2 design) {
+// The pointer lands on what the camera shows there.
+void Interaction::PointerDown(Vec2 view) {
+  Vec2 design = CanvasPointUnderCamera(scene_, view);
   focus_ = nullptr;  // the pointer took over; the keyboard's outline goes
   history_.clear();
   ApplyGridLayouts(scene_.Root());  // cards a step added sit in their cells before they are hit
@@ -62,13 +65,15 @@ void Interaction::PointerDown(Vec2 design) {
   overPressed_ = button != nullptr;
 }
 
-void Interaction::PointerMove(Vec2 design) {
+void Interaction::PointerMove(Vec2 view) {
   if (!pressed_) return;
+  Vec2 design = CanvasPointUnderCamera(scene_, view);
   Button* under = HitTestButton(scene_.Root(), design);
   overPressed_ = under && &under->Owner() == pressed_.Get();
 }
 
-void Interaction::PointerUp(Vec2 design) {
+void Interaction::PointerUp(Vec2 view) {
+  Vec2 design = CanvasPointUnderCamera(scene_, view);
   SceneObject* held = pressed_.Get();
   pressed_ = nullptr;
   overPressed_ = false;

@@ -7,6 +7,13 @@
 #include "platform/ui/TextInput.h"
 
 namespace zk {
+namespace {
+
+// Screen pixels: one notch of Ctrl+wheel moves the virtual fingers this much further apart.
+constexpr float kWheelSpread = 40;
+constexpr float kWheelFingers = 300;
+
+}  // namespace
 
 std::string ScriptPoint(Vec2 p) {
   char buf[64];
@@ -127,6 +134,14 @@ void DesktopInput::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       activity_ = true;  // exposed, resized, shown again: draw
       break;
+    case SDL_MOUSEWHEEL:
+      // Ctrl+wheel is a pinch for a mouse: away from you spreads the fingers, zooming in.
+      if (SDL_GetModState() & KMOD_CTRL) {
+        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        wheelSpread_ += static_cast<float>(notches) * kWheelSpread;
+        activity_ = true;
+      }
+      break;
     default:
       break;
   }
@@ -164,7 +179,15 @@ InputFrame DesktopInput::TakeFrame() {
     f.touches.push_back({finger.position, finger.moved});
     finger.moved = {};
   }
-  if (f.touches.empty() && mouseHeld_) f.touches.push_back({mouseScreen_, mouseMoved_});
+  if (f.touches.empty() && wheelSpread_ != 0) {
+    // Two virtual fingers about the pointer, kWheelFingers apart before this frame's move.
+    float half = (kWheelFingers + wheelSpread_) / 2;
+    f.touches.push_back({{mouseScreen_.x - half, mouseScreen_.y}, {-wheelSpread_ / 2, 0}});
+    f.touches.push_back({{mouseScreen_.x + half, mouseScreen_.y}, {wheelSpread_ / 2, 0}});
+  } else if (f.touches.empty() && mouseHeld_) {
+    f.touches.push_back({mouseScreen_, mouseMoved_});
+  }
+  wheelSpread_ = 0;
   mouseMoved_ = {};
   ui_.BeginFrame();
   if (!f.touches.empty()) {

@@ -63,6 +63,7 @@ class DesktopInput {
   std::map<SDL_FingerID, Finger> fingers_;
   bool mouseHeld_ = false;
   Vec2 mouseScreen_, mouseMoved_;
+  float wheelSpread_ = 0;  // Ctrl+wheel this frame: how far two virtual fingers move apart
   bool escape_ = false;
   bool close_ = false;
   bool activity_ = true;
