@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place:
 #   ./zorvik.sh play   install what is missing, build, start the game in a window
-#   ./zorvik.sh test   install what is missing, build twice (plain and sanitized), run every test,
+#   ./zorvik.sh test   install what is missing, build plain, sanitized and with clang, run every test,
 #                      then fuzz the input parsers for a minute
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -56,6 +56,9 @@ case "${1:-}" in
     build asan
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --preset asan -j "$jobs"
+    # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
+    build clang
+    ctest --preset clang -j "$jobs"
     # The tests of work that crosses threads (the ad network's callbacks), under ThreadSanitizer:
     # only their targets are built, which keeps this step to about a minute on two cores.
     build tsan --target ads_thread_tests ads_tests

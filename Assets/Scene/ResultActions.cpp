@@ -21,7 +21,9 @@ void BuildResultActions(Scene& scene) {
   shareButton.Bind(share, "ClickShare");
 
   SceneObject& captureNode = scene.CreateObject("Capture");
-  captureNode.AddComponent<ScreenshotSaver>();
+  auto& saver = captureNode.AddComponent<ScreenshotSaver>();
+  saver.albumName = "Zorvik";
+  saver.fileName = "Zorvik";
   auto& capture = captureNode.AddComponent<Capture>();
   Button& saveButton = MakeButton(result, "SaveButton", "txtSave", "Save", {165, 800}, {300, 120}, ButtonStyle::Outline);
   // The picture leaves out the way home; the save popup's OK brings it back.

@@ -40,9 +40,9 @@ class ScreenshotSaver final : public Component {
   static MessageEvent onSuccess;
   static MessageEvent onError;
 
-  // Where a gallery save goes: the album, and the name before the time stamp.
-  std::string albumName = "Zorvik";
-  std::string fileName = "Zorvik";
+  // Where a gallery save goes: the album, and the name before the time stamp (the scene's).
+  std::string albumName;
+  std::string fileName;
 
   void SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality);
   void SaveToGallery(const RgbImage& picture, ImageType type, int quality);

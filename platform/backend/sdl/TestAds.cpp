@@ -131,7 +131,7 @@ class TestAdLayer final : public OverlayLayer {
   }
 
   ads::SimulatedNetwork& network_;
-  Vec2 canvas_{1080, 1920};
+  Vec2 canvas_;  // the painter's, as of the last draw
   std::vector<ads::SimulatedNetwork::BannerOnScreen> banners_;
   std::optional<AdKind> showingKind_;
   double shownAt_ = 0;
