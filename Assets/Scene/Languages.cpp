@@ -26,16 +26,20 @@ const std::vector<Picture>& TitlePictures(const std::filesystem::path& dir) {
 }
 
 struct LanguageButton {
-  const char* code;  // what the button hands to setLanguage
-  const char* name;  // the language in its own words
-  int mark;          // the language index whose mark sits on it, or -1
+  const char* code;      // what the button hands to setLanguage
+  const char* name;      // the language in its own words
+  const char* language;  // whose Han forms the name takes
+  int mark;              // the language index whose mark sits on it, or -1
 };
 
 // Full sets first, with their marks; "zh" shows the "cn" texts and needs no button of its own.
 constexpr LanguageButton kButtons[] = {
-    {"en", "English", 0},         {"es", "Español", 1},   {"jp", "日本語", 2},       {"kr", "한국어", 3},
-    {"fr", "Français", -1},       {"de", "Deutsch", -1},  {"ru", "Русский", -1},    {"it", "Italiano", -1},
-    {"cn", "简体中文", -1},        {"tw", "繁體中文", -1},  {"vi", "Tiếng Việt", -1}, {"th", "ไทย", -1},
+    {"en", "English", "", 0},          {"es", "Español", "", 1},
+    {"jp", "日本語", "Japanese", 2},   {"kr", "한국어", "Korean", 3},
+    {"fr", "Français", "", -1},        {"de", "Deutsch", "", -1},
+    {"ru", "Русский", "", -1},         {"it", "Italiano", "", -1},
+    {"cn", "简体中文", "Chinese", -1}, {"tw", "繁體中文", "ChineseTraditional", -1},
+    {"vi", "Tiếng Việt", "", -1},      {"th", "ไทย", "", -1},
 };
 
 void LanguagePopup(SceneObject& canvas, Translation& tr, GameManager& gm) {
@@ -50,6 +54,7 @@ void LanguagePopup(SceneObject& canvas, Translation& tr, GameManager& gm) {
     Button& button = MakeButton(*panel, std::string("Lang_") + b.code, "", b.name, at, {400, 120},
                                 b.mark >= 0 ? ButtonStyle::Main : ButtonStyle::Soft);
     button.Bind(tr, "setLanguage", {std::string(b.code)});
+    button.Owner().Find("Label")->GetComponent<Text>()->language = b.language;
     if (b.mark >= 0) {
       SceneObject& mark = Label(button.Owner(), "LangCheck" + std::to_string(b.mark), "\u2713", {-160, 0}, {60, 120},
                                 56, kInk).Owner();

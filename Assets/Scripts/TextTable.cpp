@@ -46,7 +46,7 @@ const TextSet& English() { return *SetOf("en"); }
 const std::vector<TextSet>& Sets() {
   static const std::vector<TextSet> sets = {
     // Korean
-    {"kr", 3, {
+    {"kr", "Korean", 3, {
         {"txtCloseTitle", "종료 하시겠습니까?"},
         {"txtCloseOK", "예"},
         {"txtCloseCancle", "아니오"},
@@ -76,7 +76,7 @@ const std::vector<TextSet>& Sets() {
         {"txtH_Explanation", "데굴데굴 돌멩이 굴러간다~~설마..기억력이 돌멩이수준이신건.. 다시한번 해볼까요?"},
     }},
     // Spanish
-    {"es", 1, {
+    {"es", "Spanish", 1, {
         {"txtCloseTitle", "¿Quiere terminar?"},
         {"txtCloseOK", "Sí"},
         {"txtCloseCancle", "No"},
@@ -106,7 +106,7 @@ const std::vector<TextSet>& Sets() {
         {"txtH_Explanation", "No es una broma, sólo quiero que te concentres otra vez y muestre sus habilidades."},
     }},
     // Japanese
-    {"jp", 2, {
+    {"jp", "Japanese", 2, {
         {"txtCloseTitle", "終了しますか?"},
         {"txtCloseOK", "OK"},
         {"txtCloseCancle", "キャンセル"},
@@ -136,7 +136,7 @@ const std::vector<TextSet>& Sets() {
         {"txtH_Explanation", "冗談じゃないよ。もう一度集中して実力を見せてください。"},
     }},
     // English
-    {"en", 0, {
+    {"en", "English", 0, {
         {"txtCloseTitle", "Are you sure you want to quit?"},
         {"txtCloseOK", "Yes"},
         {"txtCloseCancle", "No"},
@@ -166,7 +166,7 @@ const std::vector<TextSet>& Sets() {
         {"txtH_Explanation", "You can't be serious. Please concentrate again and show your ability."},
     }},
     // French
-    {"fr", -1, {
+    {"fr", "French", -1, {
         {"txtCloseTitle", "Voulez-vous finir?"},
         {"txtCloseOK", "Oui"},
         {"txtCloseCancle", "Non"},
@@ -177,7 +177,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "Restaurer"},
     }},
     // German
-    {"de", -1, {
+    {"de", "German", -1, {
         {"txtCloseTitle", "Möchten Sie es beenden?"},
         {"txtCloseOK", "Ja"},
         {"txtCloseCancle", "Nein"},
@@ -188,7 +188,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "Wiederherstellen"},
     }},
     // Russian
-    {"ru", -1, {
+    {"ru", "Russian", -1, {
         {"txtCloseTitle", "Выйти?"},
         {"txtCloseOK", "Да"},
         {"txtCloseCancle", "Нет"},
@@ -199,7 +199,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "Восстановить"},
     }},
     // Italian
-    {"it", -1, {
+    {"it", "Italian", -1, {
         {"txtCloseTitle", "Vuole uscire?"},
         {"txtCloseOK", "Sì"},
         {"txtCloseCancle", "No"},
@@ -210,7 +210,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "restauro"},
     }},
     // Chinese, simplified characters
-    {"cn", -1, {
+    {"cn", "Chinese", -1, {
         {"txtCloseTitle", "你确定要退出吗?"},
         {"txtCloseOK", "確定"},
         {"txtCloseCancle", "取消"},
@@ -221,7 +221,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "还原"},
     }},
     // Chinese, traditional characters
-    {"tw", -1, {
+    {"tw", "ChineseTraditional", -1, {
         {"txtCloseTitle", "確定要結束嗎?"},
         {"txtCloseOK", "確定"},
         {"txtCloseCancle", "取消"},
@@ -232,7 +232,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "還原"},
     }},
     // Vietnamese
-    {"vi", -1, {
+    {"vi", "Vietnamese", -1, {
         {"txtCloseTitle", "Bạn có muốn kết thúc không?"},
         {"txtCloseOK", "Vâng"},
         {"txtCloseCancle", "Dạ không"},
@@ -243,7 +243,7 @@ const std::vector<TextSet>& Sets() {
         {"txtRestore", "Khôi phục"},
     }},
     // Thai
-    {"th", -1, {
+    {"th", "Thai", -1, {
         {"txtCloseTitle", "คุณแน่ใจหรือว่าต้องการเลิก?"},
         {"txtCloseOK", "ใช่"},
         {"txtCloseCancle", "ไม่"},

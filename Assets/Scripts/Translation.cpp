@@ -60,8 +60,11 @@ std::vector<std::string_view> Translation::SlotNames() {
   return out;
 }
 
-void Translation::Write(const std::string_view& slot, std::string_view text) {
-  if (Ref<Text>* label = Slot(slot); label && *label) (*label)->text = std::string(text);
+void Translation::Write(const std::string_view& slot, std::string_view text, std::string_view language) {
+  if (Ref<Text>* label = Slot(slot); label && *label) {
+    (*label)->text = std::string(text);
+    (*label)->language = std::string(language);
+  }
 }
 
 void Translation::Start() {
@@ -98,10 +101,10 @@ void Translation::setLanguage(std::string code) {
     for (const auto& [slot, text] : set.texts) {
       if (written++ == kFullSetPopupSlots && TitleImage && static_cast<size_t>(set.languageIndex) < TitleImages.size())
         TitleImage->sprite = TitleImages[static_cast<size_t>(set.languageIndex)];
-      Write(slot, text);
+      Write(slot, text, set.language);
     }
   } else {
-    for (const auto& [slot, text] : set.texts) Write(slot, text);
+    for (const auto& [slot, text] : set.texts) Write(slot, text, set.language);
   }
   if (GameManager::instance) GameManager::instance->lang = std::string(r.code);
 }

@@ -64,5 +64,5 @@ class Translation final : public zk::Component {
 
  private:
   void Start() override;
-  void Write(const std::string_view& slot, std::string_view text);
+  void Write(const std::string_view& slot, std::string_view text, std::string_view language);
 };

@@ -43,11 +43,15 @@ std::vector<std::filesystem::path> FontSet::DefaultFolders() {
   return dirs;
 }
 
+Face FontSet::HanFace(std::string_view language) {
+  return language == "Japanese"             ? Face::CjkJp
+         : language == "Korean"             ? Face::CjkKr
+         : language == "ChineseTraditional" ? Face::CjkTc
+                                            : Face::CjkSc;
+}
+
 void FontSet::SetLanguage(std::string_view language) {
-  hanFace_ = language == "Japanese"             ? Face::CjkJp
-             : language == "Korean"             ? Face::CjkKr
-             : language == "ChineseTraditional" ? Face::CjkTc
-                                                : Face::CjkSc;
+  hanFace_ = HanFace(language);
   cjkFirst_ = language == "Japanese" || language == "Korean" || language.starts_with("Chinese");
   thaiFirst_ = language == "Thai";
 }
@@ -129,9 +133,9 @@ Face FontSet::PickFace(uint32_t cp, uint32_t next, Face han) {
   return Face::Sans;  // its missing-glyph box tells the reader something is there
 }
 
-std::vector<Run> FontSet::Split(std::string_view text) {
+std::vector<Run> FontSet::Split(std::string_view text, std::string_view language) {
   // The text tells which CJK face suits it: kana mean Japanese, Hangul means Korean.
-  Face han = hanFace_;
+  Face han = language.empty() ? hanFace_ : HanFace(language);
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = utf8::Next(text, i);
     if (IsKana(cp)) {

@@ -44,7 +44,8 @@ class FontSet {
   float Scale(Face face, int pixelSize) const;
 
   // Cuts a line into runs of one face each; marks and joiners stay with what they modify.
-  std::vector<Run> Split(std::string_view text);
+  // `language` (a name as for SetLanguage) says whose Han forms the text takes; empty: the set's.
+  std::vector<Run> Split(std::string_view text, std::string_view language = {});
 
  private:
   struct File {
@@ -53,6 +54,7 @@ class FontSet {
   };
   const File* FileOf(Face face, bool bold) const;
   Face PickFace(uint32_t cp, uint32_t next, Face han);
+  static Face HanFace(std::string_view language);
 
   std::vector<std::filesystem::path> folders_;
   std::map<std::pair<int, bool>, File> files_;  // (face, bold)

@@ -292,8 +292,10 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   style.bold = text.bold;
   style.align = text.align;
   style.maxWidth = Px(box.size.x * s);
+  style.language = text.language;
   std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" + (style.bold ? "b" : "r") +
-                    std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" + text.text;
+                    std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" +
+                    text.language + "|" + text.text;
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     TextBlock block = LayOutText(*fonts_, text.text, style);

@@ -85,7 +85,7 @@ std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, co
 
 int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style) {
   int w = 0;
-  for (const Run& run : fonts.Split(line)) w += Measure(fonts, run, style).width;
+  for (const Run& run : fonts.Split(line, style.language)) w += Measure(fonts, run, style).width;
   return w;
 }
 
@@ -146,7 +146,7 @@ TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& sty
       line.ascent = TTF_FontAscent(base);
       line.descent = -TTF_FontDescent(base);
     }
-    for (const Run& run : fonts.Split(s)) {
+    for (const Run& run : fonts.Split(s, style.language)) {
       RunMetrics m = Measure(fonts, run, style);
       if (!m.font) continue;
       Piece p;

@@ -18,6 +18,7 @@ struct TextStyle {
   bool bold = false;
   TextAlign align = TextAlign::Center;
   int maxWidth = 0;  // pixels; lines wrap to stay inside it
+  std::string_view language;  // of the text; empty: the font set's
 };
 
 struct TextLine {

@@ -21,6 +21,9 @@ class Text final : public CloneableComponent<Text> {
   Color color{255, 255, 255, 255};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // The language the text is written in, by its English name ("Japanese", "ChineseTraditional");
+  // empty: the device's. It picks the forms of Han characters, which the languages share.
+  std::string language;
 };
 
 template <>

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Assets/Scripts/TextTable.h"
+#include "Assets/Scripts/Translation.h"
 #include "platform/core/Utf8.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/TextLayout.h"
@@ -105,7 +106,7 @@ TEST(Fallback, EveryTextOfTheTableIsSetInAFaceThatHasItsGlyphs) {
   for (const texts::TextSet& set : texts::Sets())
     for (const auto& [slot, text] : set.texts) {
       ++texts;
-      for (const zk::render::Run& run : Fonts().Split(text))
+      for (const zk::render::Run& run : Fonts().Split(text, set.language))
         for (size_t i = 0; i < run.text.size();) {
           uint32_t cp = zk::utf8::Next(run.text, i);
           if (cp == '\n' || zk::render::IsAttached(cp)) continue;
@@ -115,9 +116,34 @@ TEST(Fallback, EveryTextOfTheTableIsSetInAFaceThatHasItsGlyphs) {
       // And it draws: some ink for every text that has any.
       zk::render::TextStyle style;
       style.maxWidth = 800;
+      style.language = set.language;
       EXPECT_TRUE(zk::render::LayOutText(Fonts(), text, style).surface) << set.code << " " << slot;
     }
   EXPECT_EQ(texts, 4u * 27 + 8u * 8);
+}
+
+TEST(Fallback, HanCharactersTakeTheFormsOfTheLanguageTheTextIsIn) {
+  struct Case {
+    const char* text;
+    const char* language;
+    Face face;
+  } cases[] = {
+      {"確定", "ChineseTraditional", Face::CjkTc}, {"確定", "Chinese", Face::CjkSc}, {"開始", "Japanese", Face::CjkJp},
+      {"保存", "Japanese", Face::CjkJp},          {"共有する", "", Face::CjkJp},     // kana tell by themselves
+      {"確定", "Korean", Face::CjkKr},
+  };
+  for (const Case& c : cases) {
+    auto runs = Fonts().Split(c.text, c.language);
+    ASSERT_EQ(runs.size(), 1u) << c.text;
+    EXPECT_EQ(runs[0].face, c.face) << c.text << " in " << c.language;
+  }
+  // The popup's labels say which language they are in.
+  zt::RenderedGame g;
+  g.Game().GetScene().FindComponent<Translation>()->setLanguage("tw");
+  EXPECT_EQ(g.Object("txtCloseOK").GetComponent<zk::Text>()->language, "ChineseTraditional");
+  g.Game().GetScene().FindComponent<Translation>()->setLanguage("jp");
+  EXPECT_EQ(g.Object("txtStartGame").GetComponent<zk::Text>()->language, "Japanese");
+  EXPECT_EQ(g.Object("txtCloseOK").GetComponent<zk::Text>()->language, "Japanese");
 }
 
 TEST(Wrap, LinesStayInsideTheWidthBreakAtSpacesAndAtNewlines) {
