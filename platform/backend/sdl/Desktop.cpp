@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
 constexpr Uint32 kFrameMs = 16;
 constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
-constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a banner alone
+constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a notice alone
 
 struct Sdl {
   SDL_Window* window = nullptr;
@@ -240,6 +241,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     render::PresentGate gate;
     bool drawn = false;
     double overlayDrawn = -1;
+    uint64_t adsSeen = ~uint64_t{0};
     engine.renderHook = [&] {
       render::DrawState state;
       state.time = engine.Time().time;
@@ -248,7 +250,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       state.caretOn = !input.Typing() || SDL_GetTicks() / 530 % 2 == 0;
       double now = SDL_GetTicks() / 1000.0;
       bool overlayDue = overlay.Modal() || (overlay.Showing() && now - overlayDrawn >= kOverlayRefresh);
-      drawn = gate.Due(engine.GetScene(), state) || overlayDue;
+      uint64_t adsNow = network.Generation();
+      drawn = gate.Due(engine.GetScene(), state) || overlayDue || std::exchange(adsSeen, adsNow) != adsNow;
       if (!drawn) return;
       renderer.Draw(engine.GetScene(), state);
       overlay.Draw(renderer.LastViewport(), now);

@@ -50,6 +50,8 @@ class OverlayLayer {
   virtual bool Modal() const { return true; }
   // A layer that is done goes away before the next frame is drawn.
   virtual bool Done(double /*now*/) const { return done; }
+  // A layer that looks the same until something outside it says otherwise needs no redraws of its own.
+  virtual bool Still() const { return false; }
   bool done = false;
 };
 
@@ -77,7 +79,11 @@ class SystemOverlay {
 
   bool Modal() const;
   // Whether any layer is up (a banner, a notice): the window then draws it now and then.
-  bool Showing() const { return !layers_.empty(); }
+  bool Showing() const {
+    for (const auto& l : layers_)
+      if (!l->Still()) return true;
+    return false;
+  }
   // Pointer in design units. True when the overlay takes the event and the game must not see it.
   bool PointerDown(Vec2 design);
   bool PointerUp(Vec2 design);

@@ -71,6 +71,9 @@ class TestAdLayer final : public OverlayLayer {
   }
   bool Modal() const override { return showingKind_.has_value(); }
   bool Done(double) const override { return false; }
+  // Banners change only when the network says so (its generation); a full-screen ad is modal and
+  // drawn every frame for its countdown.
+  bool Still() const override { return true; }
 
  private:
   double Wait() const { return showingKind_ == AdKind::Rewarded ? kRewardedWait : kInterstitialWait; }
