@@ -121,6 +121,25 @@ TEST(AdStart, WithEverySwitchOffTheSdkStartsAndNothingIsAskedFor) {
     EXPECT_EQ(Key(d, std::string("AdManager.") + slot), "none") << slot;
 }
 
+TEST(AdStart, EveryLoadCarriesTheSceneContentRatingAndTheUnitIdsAreSettings) {
+  zt::RunResult r = zt::RunScript(
+      "wait 0.1\ncall AdManager.ShowAdMobInterstitial\ncall AdManager.ShowAdMobInterstitial\n",
+      ft::Seeded(1, {"--set", "AdManager.ContentRating=PG", "--set", "AdManager.useAdmobTopBanner=true", "--set",
+                     "AdManager.admobBannerUnitId=ca-app-pub-1111111111111111/2222222222", "--set",
+                     "AdManager.admobVideoUnitId=ca-app-pub-1111111111111111/3333333333"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> loads;
+  for (const std::string& l : r.Lines())
+    if (l.starts_with("P ads load ")) loads.push_back(l);
+  EXPECT_EQ(loads, (std::vector<std::string>{
+                       "P ads load banner-top ca-app-pub-1111111111111111/2222222222 max_ad_content_rating=PG",
+                       "P ads load banner-bottom ca-app-pub-1111111111111111/2222222222 max_ad_content_rating=PG",
+                       "P ads load interstitial ca-app-pub-1111111111111111/3333333333 max_ad_content_rating=PG",
+                       "P ads load rewarded " + kRewardedUnit + " max_ad_content_rating=PG",
+                       "P ads load interstitial ca-app-pub-1111111111111111/3333333333 max_ad_content_rating=PG",
+                   }));
+}
+
 struct Slot {
   const char* kind;
   const char* field;
