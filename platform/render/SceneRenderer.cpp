@@ -30,6 +30,10 @@ Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
   v.scale = std::min(outputW / canvas.x, outputH / canvas.y);
   v.w = static_cast<int>(std::lround(canvas.x * v.scale));
   v.h = static_cast<int>(std::lround(canvas.y * v.scale));
+  // A bar of a pixel or two is rounding, not letterboxing: the canvas takes the whole output, so
+  // that what covers the canvas (a popup's dimming) covers the last row too.
+  if (outputW - v.w <= 2) v.w = outputW;
+  if (outputH - v.h <= 2) v.h = outputH;
   v.x = (outputW - v.w) / 2;
   v.y = (outputH - v.h) / 2;
   return v;
@@ -50,6 +54,12 @@ SDL_Rect SceneRenderer::ToPixels(const Box& box, const Xform& xf) const {
   int y0 = static_cast<int>(std::lround(viewport_.y + (cy - h / 2) * s));
   int x1 = static_cast<int>(std::lround(viewport_.x + (cx + w / 2) * s));
   int y1 = static_cast<int>(std::lround(viewport_.y + (cy + h / 2) * s));
+  // What reaches an edge of the canvas reaches the viewport's edge, whatever the rounding.
+  Vec2 canvas = viewport_.canvas;
+  if (cx - w / 2 <= 0.01f) x0 = std::min(x0, viewport_.x);
+  if (cy - h / 2 <= 0.01f) y0 = std::min(y0, viewport_.y);
+  if (cx + w / 2 >= canvas.x - 0.01f) x1 = std::max(x1, viewport_.x + viewport_.w);
+  if (cy + h / 2 >= canvas.y - 0.01f) y1 = std::max(y1, viewport_.y + viewport_.h);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -92,6 +102,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   SDL_RenderSetClipRect(renderer_, &clip);
   caretText_ = nullptr;
   hiddenText_ = nullptr;
+  inputText_ = nullptr;
   SceneObject& root = scene.Root();
   // The camera's size decides how much of its canvas shows, zoomed about the canvas's centre.
   Xform view;
@@ -128,19 +139,29 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
   Color bottom = img && img->gradientBottom ? *img->gradientBottom : top;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  std::string key = std::to_string(outW) + "x" + std::to_string(outH) + "|" + std::to_string(viewport_.y) + "|" +
-                    std::to_string(viewport_.h) + "|" + Hex(top) + Hex(bottom);
+  std::string key = std::to_string(outW) + "x" + std::to_string(outH) + "|" + std::to_string(viewport_.x) + "," +
+                    std::to_string(viewport_.y) + "|" + std::to_string(viewport_.w) + "x" + std::to_string(viewport_.h) +
+                    "|" + Hex(top) + Hex(bottom);
   // One backdrop at a time: a window dragged through a hundred sizes must not keep them all.
   if (key != backdropKey_) {
     backdropKey_ = key;
     SurfacePtr s = NewSurface(outW, outH);
     if (s) {
       auto* px = static_cast<uint32_t*>(s->pixels);
+      // The canvas stands out from its bars like a phone's screen, so that what sits at its top
+      // edge reads as the top of the screen, not as something adrift in a tall window.
+      const uint32_t bar = 0xFF000000u | kLetterbox.r << 16 | kLetterbox.g << 8 | kLetterbox.b;
       for (int y = 0; y < outH; ++y) {
+        uint32_t* row = px + y * (s->pitch / 4);
+        if (y < viewport_.y || y >= viewport_.y + viewport_.h) {
+          std::fill(row, row + outW, bar);
+          continue;
+        }
         float f = viewport_.h > 1 ? std::clamp((y - viewport_.y) / static_cast<float>(viewport_.h - 1), 0.0f, 1.0f) : 0;
         auto ch = [&](uint8_t a, uint8_t b) { return static_cast<uint32_t>(a + (b - a) * f + 0.5f); };
         uint32_t v = 0xFF000000u | ch(top.r, bottom.r) << 16 | ch(top.g, bottom.g) << 8 | ch(top.b, bottom.b);
-        std::fill(px + y * (s->pitch / 4), px + y * (s->pitch / 4) + outW, v);
+        std::fill(row, row + outW, bar);
+        std::fill(row + std::max(0, viewport_.x), row + std::min(outW, viewport_.x + viewport_.w), v);
       }
     }
     backdropTexture_ = Upload(renderer_, s.get());
@@ -180,13 +201,16 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     else
       DrawShape(node, *img, box, xf, tint);
   }
-  if (const auto* input = node.GetComponent<TextInput>(); input && input->focused && input->textComponent) {
-    // While typing, the caret replaces the hint.
-    caretText_ = input->textComponent.Get();
-    hiddenText_ = input->placeholder.Get();
+  if (const auto* input = node.GetComponent<TextInput>()) {
+    inputText_ = input->textComponent.Get();
+    if (input->focused && input->textComponent) {
+      // While typing, the caret replaces the hint.
+      caretText_ = input->textComponent.Get();
+      hiddenText_ = input->placeholder.Get();
+    }
   }
   if (const auto* text = node.GetComponent<Text>(); text && text->Enabled() && text != hiddenText_)
-    DrawText(*text, box, xf, text == caretText_ && state_.caretOn);
+    DrawText(*text, box, xf, text == caretText_ && state_.caretOn, text == inputText_);
   for (int i = 0; i < node.ChildCount(); ++i) {
     const SceneObject& child = *node.Child(i);
     DrawNode(child, ChildBox(box, child), xf);
@@ -257,11 +281,14 @@ void SceneRenderer::DrawHalo(const Box& box, const Xform& xf, float radius, floa
 
 void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Color color) {
   float s = viewport_.scale;
-  constexpr float kGap = 10;  // design units between the node and its ring
+  float gap = 10;  // design units between the node and its ring
+  // A control as large as the canvas (a touch anywhere) gets its ring inside its edge, in sight.
+  Vec2 canvas = viewport_.canvas;
+  if (box.Left() - gap < 0 || box.Top() - gap < 0 || box.Right() + gap > canvas.x || box.Bottom() + gap > canvas.y) gap = -16;
   Box ring = box;
-  ring.size = {box.size.x + 2 * kGap, box.size.y + 2 * kGap};
+  ring.size = {box.size.x + 2 * gap, box.size.y + 2 * gap};
   int w = Px(ring.size.x * s), h = Px(ring.size.y * s);
-  ShapeStyle style{w, h, (radius + kGap) * s, {0, 0, 0, 0}, {0, 0, 0, 0}, color, std::max(2.0f, 6.0f * s)};
+  ShapeStyle style{w, h, std::max(0.0f, radius + gap) * s, {0, 0, 0, 0}, {0, 0, 0, 0}, color, std::max(2.0f, 6.0f * s)};
   std::string key = "ring|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) + "|" +
                     Hex(color) + "|" + std::to_string(style.outlineWidth);
   if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(ring, xf, w, h), {255, 255, 255, 255}, xf.alpha);
@@ -283,7 +310,7 @@ void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf
   Blit(*t, Place(inner, xf, w, h), Multiply(img.color, tint), xf.alpha);
 }
 
-void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, bool caret) {
+void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine) {
   if (text.text.empty() && !caret) return;
   float s = viewport_.scale;
   TextStyle style;
@@ -291,14 +318,16 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   style.color = {text.color.r, text.color.g, text.color.b, 255};
   style.bold = text.bold;
   style.align = text.align;
-  style.maxWidth = Px(box.size.x * s);
+  style.maxWidth = oneLine ? 0 : Px(box.size.x * s);  // 0: no wrapping
   style.language = text.language;
+  std::string shown = text.text;
+  if (oneLine) std::replace(shown.begin(), shown.end(), '\n', ' ');
   std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" + (style.bold ? "b" : "r") +
                     std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" +
-                    text.language + "|" + text.text;
+                    text.language + "|" + shown;
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
-    TextBlock block = LayOutText(*fonts_, text.text, style);
+    TextBlock block = LayOutText(*fonts_, shown, style);
     t = &cache_.Put(key, {Upload(renderer_, block.surface.get()), block.width, block.height, std::move(block.lines), 0},
                     frame_);
   }
@@ -307,6 +336,17 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   int w = static_cast<int>(std::lround(t->width * k)), h = static_cast<int>(std::lround(t->height * k));
   int x = text.align == TextAlign::Left ? area.x : text.align == TextAlign::Right ? area.x + area.w - w : area.x + (area.w - w) / 2;
   int y = area.y + (area.h - h) / 2;
+  SDL_Rect outer{};
+  bool clipped = false;
+  if (oneLine && w + Px(8 * s) > area.w) {
+    // Too long for the box: its end (where the caret is) stays in view, the start slides out.
+    x = area.x + area.w - w - Px(8 * s);
+    SDL_RenderGetClipRect(renderer_, &outer);
+    SDL_Rect inside = area;
+    if (!SDL_RectEmpty(&outer)) SDL_IntersectRect(&outer, &area, &inside);
+    SDL_RenderSetClipRect(renderer_, &inside);
+    clipped = true;
+  }
   Blit(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
   if (caret) {
     // After the last line's end, or in the middle of an empty input.
@@ -321,6 +361,7 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
     SDL_SetRenderDrawColor(renderer_, text.color.r, text.color.g, text.color.b, text.color.a);
     SDL_RenderFillRect(renderer_, &bar);
   }
+  if (clipped) SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&outer) ? nullptr : &outer);
 }
 
 }  // namespace zk::render

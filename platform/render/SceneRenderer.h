@@ -66,7 +66,8 @@ class SceneRenderer {
   bool DrawFlat(const SceneObject& node, const Image& face, const Box& box, const Xform& xf);
   void DrawShape(const SceneObject& node, const Image& image, const Box& box, const Xform& xf, Color tint);
   void DrawSprite(const Image& image, const Box& box, const Xform& xf, Color tint);
-  void DrawText(const Text& text, const Box& box, const Xform& xf, bool caret);
+  // `oneLine`: an input's text, kept on one line, scrolled so its end shows, clipped to its box.
+  void DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine = false);
   void DrawHalo(const Box& box, const Xform& xf, float radius, float blur, Vec2 offset, Color color, float fade,
                 bool overOpaque);
   void DrawRing(const Box& box, const Xform& xf, float radius, Color color);
@@ -85,6 +86,7 @@ class SceneRenderer {
   TexturePtr backdropTexture_;
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
+  const Text* inputText_ = nullptr;
   uint64_t frame_ = 0;
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
 };

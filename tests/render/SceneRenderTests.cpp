@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "Assets/Scene/Look.h"
+#include "Assets/Scene/MainScene.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "platform/render/Pictures.h"
+#include "platform/render/Style.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -50,24 +52,35 @@ std::vector<zk::SceneObject*> ShownCards(zk::SceneObject& grid) {
   return cards;
 }
 
-// Any surface size: the canvas is scaled to fit and the bars carry the gradient's ends.
+// Any surface size: the canvas is scaled to fit, and the bars around it are the window's own
+// dark, so the canvas reads as the phone's screen.
 struct SurfaceCase {
   int w, h;
 };
 class Backdrop : public ::testing::TestWithParam<SurfaceCase> {};
 
-TEST_P(Backdrop, RunsFromIndigoAtTheTopToVioletAtTheBottom) {
+TEST_P(Backdrop, RunsFromIndigoAtTheTopToVioletAtTheBottomInsideDarkBars) {
   zt::RenderedGame g(GetParam().w, GetParam().h);
   g.Frames(1);
   const int w = GetParam().w, h = GetParam().h;
-  for (int x : {1, w / 2, w - 2}) {
-    EXPECT_LE(Distance(g.Pixel(x, 1), scene::look::kIndigo), 3) << "top at x " << x;
-    EXPECT_LE(Distance(g.Pixel(x, h - 2), scene::look::kViolet), 3) << "bottom at x " << x;
+  zk::render::Viewport v = zk::render::FitDesign(w, h, scene::kCanvasSize);
+  for (int x : {v.x + 1, v.x + v.w / 2, v.x + v.w - 2}) {
+    EXPECT_LE(Distance(g.Pixel(x, v.y + 1), scene::look::kIndigo), 3) << "top at x " << x;
+    EXPECT_LE(Distance(g.Pixel(x, v.y + v.h - 2), scene::look::kViolet), 3) << "bottom at x " << x;
   }
   // Halfway down the canvas the gradient is halfway too.
-  Color mid = g.Pixel(1, h / 2);
+  Color mid = g.Pixel(v.x + 1, v.y + v.h / 2);
   EXPECT_NEAR(mid.r, (scene::look::kIndigo.r + scene::look::kViolet.r) / 2, 4);
   EXPECT_NEAR(mid.b, (scene::look::kIndigo.b + scene::look::kViolet.b) / 2, 4);
+  const Color bar = zk::render::kLetterbox;
+  if (v.x > 0) {
+    EXPECT_LE(Distance(g.Pixel(0, h / 2), bar), 2) << "the left bar";
+    EXPECT_LE(Distance(g.Pixel(w - 1, h / 2), bar), 2) << "the right bar";
+  }
+  if (v.y > 0) {
+    EXPECT_LE(Distance(g.Pixel(w / 2, 0), bar), 2) << "the top bar";
+    EXPECT_LE(Distance(g.Pixel(w / 2, h - 1), bar), 2) << "the bottom bar";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Backdrop,
@@ -172,6 +185,26 @@ TEST(Buttons, AHeldButtonIsDarkerAndTheKeyboardSelectionIsOutlined) {
   EXPECT_GT(Distance(at(ring), plain), 60) << "no outline around the selected button";
 }
 
+TEST(Buttons, AControlAsLargeAsTheScreenShowsItsFocusRingInsideTheEdge) {
+  zt::RenderedGame g;
+  g.Frames(1);
+  g.Press("StartButton");  // the memorise view: a touch anywhere goes on
+  g.Frames(1);
+  zk::SceneObject& next = g.Object("NextButton");
+  zk::render::DrawState plain, focused;
+  focused.focus = &next;
+  auto ringShows = [&](zk::Vec2 design) {
+    zk::Vec2 p = g.ToPixels(design);
+    g.Draw(plain);
+    Color before = g.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    g.Draw(focused);
+    return Distance(g.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)), before) > 60;
+  };
+  EXPECT_TRUE(ringShows({17, 960})) << "left edge";
+  EXPECT_TRUE(ringShows({1063, 700})) << "right edge";
+  EXPECT_TRUE(ringShows({540, 1903})) << "bottom edge";
+}
+
 TEST(Popups, DimTheScreenAndSitOnAWhitePanel) {
   zt::RenderedGame g;
   g.Frames(1);
@@ -186,5 +219,30 @@ TEST(Popups, DimTheScreenAndSitOnAWhitePanel) {
   zk::Vec2 inPanel = g.ToPixels({panel.Left() + 30, panel.center.y});
   EXPECT_LE(Distance(g.Pixel(static_cast<int>(inPanel.x), static_cast<int>(inPanel.y)), {255, 255, 255, 255}), 2);
 }
+
+class DimRows : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(DimRows, APopupDimsEveryRowOfTheCanvasTheLastOneToo) {
+  zt::RenderedGame g(GetParam().w, GetParam().h);
+  g.Frames(1);
+  zk::render::Viewport v = zk::render::FitDesign(GetParam().w, GetParam().h, scene::kCanvasSize);
+  std::vector<Color> before;
+  if (GetParam().h - v.h <= 2) {
+    EXPECT_EQ(v.h, GetParam().h) << "a bar of rounding left at the bottom";
+  }
+  for (int y : {v.y, v.y + v.h - 1}) before.push_back(g.Pixel(v.x + v.w / 2 - 300 * v.scale, y));
+  g.Press("QuitButton");
+  g.Frames(1);
+  int i = 0;
+  for (int y : {v.y, v.y + v.h - 1}) {
+    Color now = g.Pixel(v.x + v.w / 2 - 300 * v.scale, y);
+    EXPECT_LT(Luma(now), Luma(before[static_cast<size_t>(i++)]) * 0.7) << "row " << y << " is not dimmed";
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, DimRows,
+                         ::testing::Values(SurfaceCase{1080, 1920}, SurfaceCase{596, 1060}, SurfaceCase{541, 963},
+                                           SurfaceCase{777, 1381}, SurfaceCase{500, 1200}, SurfaceCase{900, 700},
+                                           SurfaceCase{596, 1061}, SurfaceCase{597, 1062}),
+                         [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 #include "tests/render/RenderedGame.h"
 
 namespace {
@@ -201,5 +202,52 @@ TEST(Wrap, TheRenderedLabelKeepsItsInkInsideItsBox) {
   EXPECT_GT(inside, 500);
   EXPECT_EQ(outside, 0) << "text ran out of its box";
 }
+
+struct NameCase {
+  const char* what;
+  const char* name;
+};
+class NameBox : public ::testing::TestWithParam<NameCase> {};
+
+// The name input is one line: a long name scrolls inside its white box with its end in view, and
+// nothing of it is drawn outside the box.
+TEST_P(NameBox, ALongNameStaysOnOneLineInsideTheBoxWithItsEndInView) {
+  zt::RenderedGame g(540, 960);
+  g.Frames(1);
+  auto& input = g.Component<zk::TextInput>();
+  input.focused = true;
+  input.SetText("");
+  g.Draw({.time = 0, .pressed = nullptr, .focus = nullptr, .caretOn = false});
+  std::vector<zk::Color> empty;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) empty.push_back(g.Pixel(x, y));
+  input.SetText(GetParam().name);
+  g.Draw({.time = 0, .pressed = nullptr, .focus = nullptr, .caretOn = true});
+  zk::Box field = zk::WorldBox(g.Object("InputField"));
+  zk::Vec2 a = g.ToPixels({field.Left(), field.Top()}), b = g.ToPixels({field.Right(), field.Bottom()});
+  int changedOutside = 0, inkTop = 960, inkBottom = -1, inkRight = -1;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      bool inBox = x >= a.x && x < b.x && y >= a.y && y < b.y;
+      zk::Color c = g.Pixel(x, y), was = empty[static_cast<size_t>(y) * 540 + x];
+      if (!inBox) {
+        changedOutside += c == was ? 0 : 1;
+      } else if (x >= a.x + 16 && x < b.x - 16 && y >= a.y + 2 && y < b.y - 2 && c.r < 120 && c.g < 120) {
+        // dark ink on the white box, its rounded corners left out
+        inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y), inkRight = std::max(inkRight, x);
+      }
+    }
+  EXPECT_EQ(changedOutside, 0) << GetParam().what << ": the name drew outside its box";
+  ASSERT_GE(inkBottom, 0) << "no name to see";
+  EXPECT_LT(inkBottom - inkTop, (b.y - a.y) * 0.8f) << "more than one line";
+  EXPECT_GT(inkRight, a.x + (b.x - a.x) * 0.8f) << "the end of the name (and the caret) is out of view";
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameBox,
+    ::testing::Values(NameCase{"Latin", "Bartholomew Alexander Maximilian Fitzgerald Worthington the Third"},
+                      NameCase{"NoSpaces", "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwaren"},
+                      NameCase{"Korean", "김철수김철수김철수김철수김철수김철수김철수김철수"},
+                      NameCase{"Newline", "first line\nsecond line\nthird line of a name too long"}),
+    [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace
