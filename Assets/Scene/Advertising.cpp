@@ -35,15 +35,16 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   reward.Bind(ads, "LoadRewardedAd", {0});
 
   SceneObject* panel = nullptr;
-  SceneObject& popup = Popup(canvas, "PopupAdfree", {860, 640}, panel);
-  Label(*panel, "txtPurchaseTitle", "Remove all ads from the game?", {0, -160}, {760, 200}, 48, kInk).bold = true;
-  Button& buy = MakeButton(*panel, "BtnPurchase", "txtPurchaseOK", "Remove ads", {0, 40}, {560, 130}, ButtonStyle::Main);
+  // Room for the popup languages' two-line questions, which wrap to four lines in German.
+  SceneObject& popup = Popup(canvas, "PopupAdfree", {900, 860}, panel);
+  Label(*panel, "txtPurchaseTitle", "Remove all ads from the game?", {0, -160}, {720, 340}, 44, kInk).bold = true;
+  Button& buy = MakeButton(*panel, "BtnPurchase", "txtPurchaseOK", "Remove ads", {0, 130}, {560, 130}, ButtonStyle::Main);
   buy.Bind(ads, "setAdFree");
   buy.Bind(gm, "ClosePopup", {&popup});
-  Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 200}, {560, 120}, ButtonStyle::Soft);
+  Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 300}, {560, 120}, ButtonStyle::Soft);
   restore.Bind(ads, "cancelAdFree");
   restore.Bind(gm, "ClosePopup", {&popup});
-  MakeButton(*panel, "BtnAdfreeClose", "", "\u00D7", {360, -250}, {110, 110}, ButtonStyle::Soft)
+  MakeButton(*panel, "BtnAdfreeClose", "", "\u00D7", {375, -365}, {110, 110}, ButtonStyle::Soft)
       .Bind(gm, "ClosePopup", {&popup});
   adFree.Bind(gm, "OpenPopup", {&popup});
   MakeButton(guideScreen, "BtnAdSettings", "", "Ad-free settings", {0, 560}, {560, 120}, ButtonStyle::Outline)

@@ -57,16 +57,26 @@ std::vector<std::string_view> BreakPieces(std::string_view para) {
   return pieces;
 }
 
+// Thai is written without spaces and sets its vowels around the consonant: a following vowel
+// (ะ า ำ ๅ) never starts a line and a leading one (เ แ โ ใ ไ) never ends one. Nor does a closing
+// mark of punctuation start one.
+bool StaysWithPrevious(uint32_t cp) {
+  return IsAttached(cp) || cp == 0x0E30 || cp == 0x0E32 || cp == 0x0E33 || cp == 0x0E45 || cp == '?' || cp == '!' ||
+         cp == '.' || cp == ',' || cp == ':' || cp == ';' || cp == ')';
+}
+bool StaysWithNext(uint32_t cp) { return cp >= 0x0E40 && cp <= 0x0E44; }
+
 // Cuts a piece too long for a line at character boundaries, marks kept with their base.
 std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, const TextStyle& style) {
   std::vector<std::string> out;
   std::string line;
   for (size_t i = 0; i < piece.size();) {
     size_t start = i;
-    utf8::Next(piece, i);
+    uint32_t cp = utf8::Next(piece, i);
+    while (StaysWithNext(cp) && i < piece.size()) cp = utf8::Next(piece, i);
     while (i < piece.size()) {
       size_t peek = i;
-      if (!IsAttached(utf8::Next(piece, peek))) break;
+      if (!StaysWithPrevious(utf8::Next(piece, peek))) break;
       i = peek;
     }
     std::string candidate = line + std::string(piece.substr(start, i - start));

@@ -181,6 +181,39 @@ TEST(Wrap, WordsTooLongAndTextWithoutSpacesAreCutBetweenCharacters) {
   }
 }
 
+TEST(Wrap, ThaiVowelsAndClosingMarksStayWithTheirCharacter) {
+  // Every width cuts the table's Thai somewhere: no line may start with a following vowel or a
+  // closing mark, nor end with a leading vowel.
+  const std::string text = "สามารถใช้โดยไม่ต้องมีเครือข่ายไร้สายค่ะ?";
+  zk::render::TextStyle style;
+  style.pixelSize = 44;
+  int cuts = 0;
+  for (int width = 120; width <= 700; width += 7) {
+    style.maxWidth = width;
+    auto lines = zk::render::WrapText(Fonts(), text, style);
+    std::string joined;
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const std::string& l = lines[n];
+      joined += l;
+      size_t i = 0;
+      uint32_t first = zk::utf8::Next(l, i);
+      uint32_t last = 0;
+      for (size_t k = 0; k < l.size();) last = zk::utf8::Next(l, k);
+      if (n > 0) {
+        ++cuts;
+        EXPECT_TRUE(first != 0x0E30 && first != 0x0E32 && first != 0x0E33 && first != '?' &&
+                    !zk::render::IsAttached(first))
+            << width << ": a line starts with U+" << std::hex << first;
+      }
+      if (n + 1 < lines.size()) {
+        EXPECT_FALSE(last >= 0x0E40 && last <= 0x0E44) << width << ": ends with a leading vowel";
+      }
+    }
+    EXPECT_EQ(joined, text);
+  }
+  EXPECT_GT(cuts, 20);
+}
+
 TEST(Wrap, TheRenderedLabelKeepsItsInkInsideItsBox) {
   zt::RenderedGame g;
   g.Frames(1);
