@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/sdl/DesktopInput.h"
+#include "platform/backend/sdl/DesktopServices.h"
 #include "platform/backend/sdl/OverlayPermissions.h"
 #include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/ui/Layout.h"
@@ -140,6 +141,29 @@ TEST(SystemOverlay, ThePhonesPermissionDialogAsksAndItsAnswerReachesTheHandlers)
     EXPECT_EQ(log, std::vector<std::string>{std::string(c.handler) + " " + kWrite});
     EXPECT_EQ(phone.HasUserAuthorizedPermission(kWrite), c.grantedAfter);
     EXPECT_FALSE(phone.Showing());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopServices, TheLaunchOptionsOverrideTheMachinesLanguageAndNetwork) {
+  zk::DesktopServices machine(zk::HostPaths{}, "com.zorvik.memory");
+  const std::string fromLocale = machine.DeviceLanguage();
+  const zk::Reachability fromInterfaces = machine.NetworkReachability();
+  struct Case {
+    std::optional<std::string> language;
+    std::optional<zk::Reachability> network;
+  } cases[] = {{"Korean", zk::Reachability::NotReachable},
+               {"Japanese", zk::Reachability::ViaCarrierDataNetwork},
+               {std::nullopt, std::nullopt}};
+  for (const Case& c : cases) {
+    zk::DesktopServices s(zk::HostPaths{}, "com.zorvik.memory");
+    s.deviceLanguage = c.language;
+    s.network = c.network;
+    EXPECT_EQ(s.DeviceLanguage(), c.language.value_or(fromLocale));
+    EXPECT_EQ(s.NetworkReachability(), c.network.value_or(fromInterfaces));
   }
 }
 
