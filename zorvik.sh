@@ -47,6 +47,10 @@ case "${1:-}" in
     install_missing
     build release --target zorvik
     shift
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+      echo "No display to open a window on: playing a demo run instead, its pictures go to ./zorvik-demo"
+      exec ./build/release/zorvik --demo --out zorvik-demo "$@"
+    fi
     exec ./build/release/zorvik "$@"
     ;;
   test)

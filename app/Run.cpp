@@ -12,6 +12,7 @@
 #include "Assets/Scene/MainScene.h"
 #include "Assets/Scene/SoundBank.h"
 #include "app/CommandLine.h"
+#include "app/Demo.h"
 #include "platform/backend/headless/Driver.h"
 #include "platform/backend/headless/Script.h"
 #include "platform/backend/sdl/Desktop.h"
@@ -143,6 +144,8 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
   launch.adsAppId = ZORVIK_ADMOB_APP_ID;
+
+  if (cl.demo) return RunDemo(launch, cl.demoOut.empty() ? "zorvik-demo" : cl.demoOut, !cl.home.empty(), out, err);
 
   if (!cl.headless) {
     if (!zk::DisplayAvailable()) {

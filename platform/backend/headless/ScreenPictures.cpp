@@ -1,0 +1,42 @@
+#include "platform/backend/headless/ScreenPictures.h"
+
+#include "platform/image/DurableFile.h"
+#include "platform/image/Encoders.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace zk {
+
+ScreenPictures::ScreenPictures(int width, int height, const std::string& language)
+    : surface_(render::NewSurface(width, height)) {
+  if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
+  if (sdl_) renderer_ = std::make_unique<render::SceneRenderer>(sdl_);
+  if (renderer_) renderer_->Fonts().SetLanguage(language);
+}
+
+ScreenPictures::~ScreenPictures() {
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+}
+
+bool ScreenPictures::Save(Engine& engine, const std::filesystem::path& file, std::string& problem) {
+  if (!renderer_) {
+    problem = "no software renderer";
+    return false;
+  }
+  render::DrawState state;
+  state.time = engine.Time().time;
+  renderer_->Draw(engine.GetScene(), state);
+  RgbImage image(surface_->w, surface_->h);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(), image.width * 3) != 0) {
+    problem = SDL_GetError();
+    return false;
+  }
+  EncodedImage png = EncodePng(image);
+  if (!png.Ok()) {
+    problem = png.error;
+    return false;
+  }
+  return WriteFileDurably(file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()}, problem);
+}
+
+}  // namespace zk
