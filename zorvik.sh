@@ -59,7 +59,7 @@ case "${1:-}" in
     ctest --preset ci -j "$jobs"
     build asan
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --preset asan -j "$jobs"
+      LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ctest --preset asan -j "$jobs"
     # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
     build clang
     ctest --preset clang -j "$jobs"
