@@ -148,11 +148,92 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x0, int y0) {
   SDL_UnlockSurface(src);
 }
 
+namespace {
+
+// The largest rectangle around the centre whose alpha is all `alpha`: grown along the centre row
+// then rows out, or along the centre column then columns out, whichever covers more.
+SDL_Rect InnerRect(const SDL_Surface* s, uint8_t alpha) {
+  auto a = [s](int x, int y) {
+    return static_cast<uint8_t>(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] >> 24);
+  };
+  int cx = s->w / 2, cy = s->h / 2;
+  if (a(cx, cy) != alpha) return {};
+  auto rowOk = [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      if (a(x, y) != alpha) return false;
+    return true;
+  };
+  auto colOk = [&](int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      if (a(x, y) != alpha) return false;
+    return true;
+  };
+  int x0 = cx, x1 = cx + 1;
+  while (x0 > 0 && a(x0 - 1, cy) == alpha) --x0;
+  while (x1 < s->w && a(x1, cy) == alpha) ++x1;
+  int y0 = cy, y1 = cy + 1;
+  while (y0 > 0 && rowOk(y0 - 1, x0, x1)) --y0;
+  while (y1 < s->h && rowOk(y1, x0, x1)) ++y1;
+  SDL_Rect wide{x0, y0, x1 - x0, y1 - y0};
+  y0 = cy, y1 = cy + 1;
+  while (y0 > 0 && a(cx, y0 - 1) == alpha) --y0;
+  while (y1 < s->h && a(cx, y1) == alpha) ++y1;
+  x0 = cx, x1 = cx + 1;
+  while (x0 > 0 && colOk(x0 - 1, y0, y1)) --x0;
+  while (x1 < s->w && colOk(x1, y0, y1)) ++x1;
+  SDL_Rect tall{x0, y0, x1 - x0, y1 - y0};
+  return wide.w * wide.h >= tall.w * tall.h ? wide : tall;
+}
+
+// Below this a texture is blended whole: the pieces would cost more than they save.
+constexpr int kSolidMinSide = 96;
+
+}  // namespace
+
+const Solidity* SolidityOf(SDL_Texture* t) { return t ? static_cast<const Solidity*>(SDL_GetTextureUserData(t)) : nullptr; }
+
+void TextureDeleter::operator()(SDL_Texture* t) const {
+  delete static_cast<Solidity*>(SDL_GetTextureUserData(t));
+  SDL_DestroyTexture(t);
+}
+
 TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
   TexturePtr t(SDL_CreateTextureFromSurface(renderer, surface));
-  if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  if (!t) return t;
+  SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w >= kSolidMinSide && surface->h >= kSolidMinSide &&
+      SDL_LockSurface(surface) == 0) {
+    SDL_Rect opaque = InnerRect(surface, 255), clear = InnerRect(surface, 0);
+    SDL_UnlockSurface(surface);
+    bool useOpaque = opaque.w * opaque.h >= clear.w * clear.h;
+    SDL_Rect inner = useOpaque ? opaque : clear;
+    if (inner.w * 4 >= surface->w && inner.h * 4 >= surface->h)
+      SDL_SetTextureUserData(t.get(), new Solidity{inner, useOpaque});
+  }
   return t;
+}
+
+bool CopySolid(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& dst) {
+  const Solidity* solid = SolidityOf(texture);
+  int w = 0, h = 0;
+  if (!solid || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || dst.w != w || dst.h != h) return false;
+  const SDL_Rect& in = solid->inner;
+  const SDL_Rect pieces[] = {{0, 0, w, in.y},
+                             {0, in.y + in.h, w, h - in.y - in.h},
+                             {0, in.y, in.x, in.h},
+                             {in.x + in.w, in.y, w - in.x - in.w, in.h}};
+  for (const SDL_Rect& p : pieces) {
+    if (p.w <= 0 || p.h <= 0) continue;
+    SDL_Rect to{dst.x + p.x, dst.y + p.y, p.w, p.h};
+    SDL_RenderCopy(renderer, texture, &p, &to);
+  }
+  if (!solid->opaque) return true;
+  SDL_Rect to{dst.x + in.x, dst.y + in.y, in.w, in.h};
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, texture, &in, &to);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 }  // namespace zk::render

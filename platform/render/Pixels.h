@@ -12,8 +12,17 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// Where an uploaded texture is wholly opaque, or wholly clear: the largest rectangle of either
+// around its centre, found once when it is made. A blit copies the one and skips the other, so
+// a large panel is not blended pixel by pixel.
+struct Solidity {
+  SDL_Rect inner{};
+  bool opaque = false;  // the rectangle is opaque; else it is clear
+};
+const Solidity* SolidityOf(SDL_Texture* t);
+
 struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Texture* t) const;
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
@@ -32,5 +41,10 @@ SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH);
 void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y);
 
 TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface);
+
+// An unscaled, unmodulated blended copy of an uploaded texture to `dst`, done in pieces: its
+// opaque middle is a plain copy, a clear one is left out, only the frame around it is blended.
+// The pixels are those of one blended copy. False (nothing drawn) for a texture without a middle.
+bool CopySolid(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& dst);
 
 }  // namespace zk::render

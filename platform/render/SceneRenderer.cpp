@@ -80,6 +80,8 @@ void SceneRenderer::Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod,
   if (a == 0) return;
   SDL_SetTextureColorMod(t.texture.get(), mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(t.texture.get(), a);
+  bool plain = a == 255 && mod.r == 255 && mod.g == 255 && mod.b == 255;
+  if (plain && dst.w == t.width && dst.h == t.height && CopySolid(renderer_, t.texture.get(), dst)) return;
   SDL_RenderCopy(renderer_, t.texture.get(), nullptr, &dst);
 }
 
