@@ -1,13 +1,22 @@
 // What a frame costs in the software renderer (no window, no GPU): the main screen, and the
-// largest board of 105 cards of 112 units, with its textures made and without.
+// largest board of 105 cards of 112 units, with its textures made and without; and beside a bare
+// SDL loop drawing the same board in the same run: the steady frame, and the first frame after
+// the card size changed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/Shapes.h"
+#include "platform/ui/Layout.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Target {
   zk::render::SurfacePtr surface = zk::render::NewSurface(1080, 1920);
@@ -20,16 +29,20 @@ std::shared_ptr<zk::render::FontSet> Fonts() {
   return fonts;
 }
 
-std::unique_ptr<zt::GameFixture> LargestBoard() {
+
+std::unique_ptr<zt::GameFixture> Board(int levelcards) {
   auto game = std::make_unique<zt::GameFixture>();
   game->Recorder().enabled = false;
+  game->Wait(1.5);  // the splash has gone
   game->Game().StartGame();
   game->Memory().Challenge();
   game->Frames(40);
-  while (game->Memory().levelcards < 104) game->CallOperation("MemoryController", "NextStep");
+  while (game->Memory().levelcards < levelcards) game->CallOperation("MemoryController", "NextStep");
   game->Frames(1);
   return game;
 }
+
+std::unique_ptr<zt::GameFixture> LargestBoard() { return Board(104); }
 
 void Frame(zk::render::SceneRenderer& r, zt::GameFixture& game) {
   zk::render::DrawState s;
@@ -67,6 +80,117 @@ void BM_FirstFrameLargestBoard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFrameLargestBoard)->Unit(benchmark::kMillisecond);
+
+
+
+
+
+
+// The same frame with nothing of the game: the backdrop copied, a pre-made card texture (rounded,
+// with its shadow) blitted at every card's place, ten label textures; what a plain SDL program
+// that made its textures once would draw.
+class BareBoard {
+ public:
+  BareBoard(SDL_Renderer* sdl, zt::GameFixture& game) : sdl_(sdl) {
+    zk::render::SurfacePtr bg = zk::render::NewSurface(1080, 1920);
+    SDL_FillRect(bg.get(), nullptr, SDL_MapRGB(bg->format, 60, 40, 120));
+    background_ = SDL_CreateTextureFromSurface(sdl, bg.get());
+    SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    zk::ApplyGridLayouts(game.GetScene().Root());
+    // A card with its soft shadow is its side and a margin of about 15 pixels all round.
+    for (zk::SceneObject* c : game.QuestCards()) {
+      zk::Box b = zk::WorldBox(*c);
+      cards_.push_back({static_cast<int>(b.Left()) - 15, static_cast<int>(b.Top()) - 12, static_cast<int>(b.size.x) + 30,
+                        static_cast<int>(b.size.y) + 30});
+      // One texture per card, as every card shows its own picture.
+      zk::render::SurfacePtr card =
+          zk::render::DrawShape({cards_.back().w, cards_.back().h, 14, {255, 255, 255, 255}, {255, 255, 255, 255}, {}, 0});
+      SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, card.get());
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      textures_.push_back(t);
+    }
+    zk::render::SurfacePtr label = zk::render::DrawShape({300, 60, 0, {255, 255, 255, 200}, {255, 255, 255, 200}, {}, 0});
+    label_ = SDL_CreateTextureFromSurface(sdl, label.get());
+    SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
+  }
+  ~BareBoard() {
+    SDL_DestroyTexture(background_);
+    for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
+    SDL_DestroyTexture(label_);
+  }
+  void Frame() {
+    SDL_RenderCopy(sdl_, background_, nullptr, nullptr);
+    for (size_t i = 0; i < cards_.size(); ++i) SDL_RenderCopy(sdl_, textures_[i], nullptr, &cards_[i]);
+    for (int i = 0; i < 10; ++i) {
+      SDL_Rect r{40 + (i % 3) * 330, 20 + (i / 3) * 30, 300, 60};
+      SDL_RenderCopy(sdl_, label_, nullptr, &r);
+    }
+  }
+  size_t Cards() const { return cards_.size(); }
+
+ private:
+  SDL_Renderer* sdl_;
+  SDL_Texture* background_ = nullptr;
+  std::vector<SDL_Texture*> textures_;
+  SDL_Texture* label_ = nullptr;
+  std::vector<SDL_Rect> cards_;
+};
+
+void BM_SteadyFrame105(benchmark::State& state) {
+  auto game = Board(104);
+  Target t;
+  zk::render::SceneRenderer r(t.sdl, Fonts());
+  BareBoard bare(t.sdl, *game);
+  Frame(r, *game);
+  double gameMs = 0, bareMs = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    Frame(r, *game);
+    auto b = Clock::now();
+    bare.Frame();
+    auto c = Clock::now();
+    gameMs += Ms(b - a), bareMs += Ms(c - b);
+    state.SetIterationTime((b - a).count() / 1e9);
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["cards"] = static_cast<double>(bare.Cards());
+  state.counters["game_ms"] = gameMs / n;
+  state.counters["bare_ms"] = bareMs / n;
+  state.counters["ratio"] = bareMs > 0 ? gameMs / bareMs : 0;
+}
+BENCHMARK(BM_SteadyFrame105)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame right after a step that changes the card size (7, 55, 97 cards), beside the bare
+// steady frame of that board: the hitch the player would see.
+void BM_CardSizeChange(benchmark::State& state) {
+  const int levelcards = static_cast<int>(state.range(0));
+  double hitch = 0, bareMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = Board(levelcards - 1);
+    Target t;
+    zk::render::SceneRenderer r(t.sdl, Fonts());
+    Frame(r, *game);  // the board before: everything made
+    game->CallOperation("MemoryController", "NextStep");
+    game->Frames(1);
+    state.ResumeTiming();
+    auto a = Clock::now();
+    Frame(r, *game);
+    auto b = Clock::now();
+    state.PauseTiming();
+    BareBoard bare(t.sdl, *game);
+    auto c = Clock::now();
+    bare.Frame();
+    bareMs += Ms(Clock::now() - c);
+    hitch += Ms(b - a);
+    state.ResumeTiming();
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["cards"] = levelcards + 1;
+  state.counters["first_frame_ms"] = hitch / n;
+  state.counters["bare_steady_ms"] = bareMs / n;
+}
+BENCHMARK(BM_CardSizeChange)->Arg(6)->Arg(54)->Arg(96)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

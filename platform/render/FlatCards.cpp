@@ -1,6 +1,8 @@
 // A card is a rounded face, its shadow and a picture: three blits, mostly of blended pixels.
 // Composed once into one texture per size and picture, it is one blit with an opaque middle,
 // which is what lets a board of a hundred cards draw in a few milliseconds in software.
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -76,6 +78,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   const std::string blankKey = std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(radius) + "|" +
                                Hex(face.color) + (face.shadow ? "|s" : "|-");
   std::string key = "flat|" + blankKey;
+  std::string content;  // the card's pictures whatever their size
   for (const Part& p : parts) {
     const RgbaImage* rgba = Decoded(*p.image->sprite);
     if (!rgba) continue;
@@ -86,10 +89,23 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
     placed.push_back({rgba, {px, py, pw, ph}, p.image->color, p.image->sprite->file});
     key += "|" + p.image->sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," +
            std::to_string(pw) + "x" + std::to_string(ph) + Hex(p.image->color);
+    content += "|" + p.image->sprite->file + Hex(p.image->color);
   }
 
   CachedTexture* t = cache_.Find(key, frame_);
+  constexpr auto kComposeBudget = std::chrono::microseconds(1500);
+  if (!t && composing_ > kComposeBudget) {
+    // Over budget: the card's last picture at its old size for a frame or two (a plain copy; a
+    // scaled blit would cost what composing does), until a later frame composes it.
+    auto last = lastComposed_.find(content);
+    if (CachedTexture* old = last != lastComposed_.end() ? cache_.Find(last->second, frame_) : nullptr) {
+      pending_ = true;
+      Blit(*old, Place(box, xf, old->width, old->height), kWhite, xf.alpha);
+      return true;
+    }
+  }
   if (!t) {
+    auto started = std::chrono::steady_clock::now();
     // The face and its shadow are the same for every card of a size: made once per size.
     SurfacePtr& blank = blankCards_[blankKey];
     if (!blank) {
@@ -112,6 +128,9 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
       }
     }
     t = &cache_.Put(key, {Upload(renderer_, canvas.get()), w + 2 * pad, h + 2 * pad, {}, 0}, frame_);
+    lastComposed_[content] = key;
+    if (lastComposed_.size() > 4096) lastComposed_.clear();
+    composing_ += std::chrono::steady_clock::now() - started;
   }
   Blit(*t, Place(box, xf, t->width, t->height), kWhite, xf.alpha);
   return true;

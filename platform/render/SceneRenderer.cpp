@@ -93,6 +93,8 @@ CachedTexture* SceneRenderer::Shape(const std::string& key, int w, int h, const 
 
 void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   ++frame_;
+  composing_ = std::chrono::steady_clock::duration::zero();
+  pending_ = false;
   state_ = state;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);

@@ -3,6 +3,7 @@
 // surface: the scene's design canvas scaled to fit, the rest filled with the background.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class SceneRenderer {
   // covered (the backdrop fills the letterbox bars), so no clear is needed first.
   void Draw(Scene& scene, const DrawState& state);
   const Viewport& LastViewport() const { return viewport_; }
+  // The last frame left cards to compose: draw again next frame.
+  bool Pending() const { return pending_; }
   FontSet& Fonts() { return *fonts_; }
 
  private:
@@ -88,6 +91,11 @@ class SceneRenderer {
   const Text* hiddenText_ = nullptr;
   const Text* inputText_ = nullptr;
   uint64_t frame_ = 0;
+  // Cards composed anew in one frame get a time budget; the rest show their last picture scaled
+  // for a frame or two (a board whose card size changed must not stall the frame).
+  std::chrono::steady_clock::duration composing_{};
+  bool pending_ = false;
+  std::unordered_map<std::string, std::string> lastComposed_;  // a card's pictures -> its last key
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
 };
 

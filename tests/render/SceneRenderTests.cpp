@@ -205,6 +205,34 @@ TEST(Buttons, AControlAsLargeAsTheScreenShowsItsFocusRingInsideTheEdge) {
   EXPECT_TRUE(ringShows({540, 1903})) << "bottom edge";
 }
 
+TEST(Cards, ABoardWhoseCardSizeChangedIsComposedOverAFewFramesAndEndsAsIfDrawnAtOnce) {
+  zt::RenderedGame g;
+  g.ToQuestView();
+  while (g.Component<MemoryController>().levelcards < 53) g.Game().CallOperation("MemoryController", "NextStep");
+  g.Frames(1);
+  g.Game().CallOperation("MemoryController", "NextStep");  // 55 cards: a smaller card
+  int frames = 0;
+  do {
+    g.Draw();
+    ++frames;
+  } while (g.Renderer().Pending() && frames < 300);
+  EXPECT_FALSE(g.Renderer().Pending()) << "the cards were never all composed";
+  std::vector<Color> spread;
+  for (int y = 0; y < 1920; y += 3)
+    for (int x = 0; x < 1080; x += 3) spread.push_back(g.Pixel(x, y));
+  // A renderer with nothing made yet, given all the time it needs.
+  zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
+  do {
+    zk::render::DrawState s;
+    s.time = g.Engine().Time().time;
+    fresh.Draw(g.Scene(), s);
+  } while (fresh.Pending());
+  size_t i = 0, differ = 0;
+  for (int y = 0; y < 1920; y += 3)
+    for (int x = 0; x < 1080; x += 3) differ += g.Pixel(x, y) == spread[i++] ? 0 : 1;
+  EXPECT_EQ(differ, 0u);
+}
+
 TEST(Popups, DimTheScreenAndSitOnAWhitePanel) {
   zt::RenderedGame g;
   g.Frames(1);

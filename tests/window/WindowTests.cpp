@@ -22,6 +22,7 @@
 #include "platform/ui/TextInput.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
+#include "tests/window/XSession.h"
 
 namespace {
 
@@ -30,82 +31,11 @@ using namespace std::chrono_literals;
 
 constexpr zk::Vec2 kCanvas{1080, 1920};
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+using zt::Capture;
+using zt::Have;
+using zt::XServer;
 
 const char* ConvertTool() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& log,
-            int keepFd = -1) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    FILE* f = std::fopen(log.c_str(), "w");
-    if (f) {
-      ::dup2(fileno(f), STDOUT_FILENO);
-      ::dup2(fileno(f), STDERR_FILENO);
-    }
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keepFd) ::close(fd);
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-int WaitExit(pid_t pid, std::chrono::seconds patience) {
-  auto end = std::chrono::steady_clock::now() + patience;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(50ms);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
-// An X server of its own, on the first free display number.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1100x24", "-nolisten", "tcp"}, {},
-                 "/dev/null", fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      WaitExit(pid_, 10s);
-    }
-  }
-  const std::string& Display() const { return display_; }
-  std::string Run(const std::string& command) const { return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 struct Shot {
   zk::RgbaImage image;
@@ -191,7 +121,7 @@ class Window {
   Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log) : x_(x) {
     std::vector<std::string> full{ZORVIK_BINARY};
     full.insert(full.end(), args.begin(), args.end());
-    pid_ = Spawn(full, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    pid_ = zt::Spawn(full, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
     for (int i = 0; i < 200 && id_.empty(); ++i) {
       std::this_thread::sleep_for(100ms);
       std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
@@ -202,14 +132,14 @@ class Window {
   ~Window() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      WaitExit(pid_, 5s);
+      zt::WaitExit(pid_, 5s);
     }
   }
   bool Open() const { return !id_.empty(); }
   // Closing it as the desktop does: SDL turns SIGTERM into a quit event.
   int Close() {
     ::kill(pid_, SIGTERM);
-    int rc = WaitExit(pid_, 20s);
+    int rc = zt::WaitExit(pid_, 20s);
     pid_ = -1;
     return rc;
   }

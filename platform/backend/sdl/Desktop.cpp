@@ -254,11 +254,13 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       drawn = gate.Due(engine.GetScene(), state) || overlayDue || std::exchange(adsSeen, adsNow) != adsNow;
       if (!drawn) return;
       renderer.Draw(engine.GetScene(), state);
+      if (renderer.Pending()) gate.Invalidate();  // cards left to compose: the next frame draws
       overlay.Draw(renderer.LastViewport(), now);
       overlayDrawn = now;
     };
 
     Uint64 last = SDL_GetPerformanceCounter();
+    bool shown = false;
     while (!input.CloseRequested() && !engine.QuitRequested()) {
       Uint32 frameStart = SDL_GetTicks();
       for (SDL_Event e; SDL_PollEvent(&e);) {
@@ -282,7 +284,12 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       // A recording steps the frames a replay steps: 1/60 s each.
       engine.Step(recording ? 1.0f / 60 : std::min(dt, kLongestStep), input.TakeFrame());
       if (recording) recorder.FrameDone();
-      if (drawn) SDL_RenderPresent(sdl.renderer);
+      if (drawn) {
+        SDL_RenderPresent(sdl.renderer);
+        // For the log only (a recording's lines are the game's): how long the window took to show.
+        if (!shown) log.Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
+        shown = true;
+      }
       if (Uint32 spent = SDL_GetTicks() - frameStart; spent < kFrameMs) SDL_Delay(kFrameMs - spent);
     }
     if (recording) {
