@@ -58,8 +58,7 @@ case "${1:-}" in
     build ci
     ctest --preset ci -j "$jobs"
     build asan
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ctest --preset asan -j "$jobs"
+    ctest --preset asan -j "$jobs"   # the preset sets the sanitizer options and the leak suppressions
     # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
     build clang
     ctest --preset clang -j "$jobs"
