@@ -140,7 +140,7 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
   launch.app = Identity();
   launch.paths = zk::ResolvePaths(cl.home, launch.app.name);
   if (launch.screen.x <= 0) launch.screen = scene::kCanvasSize;  // the phone the canvas is drawn for
-  if (launch.startOrder.empty()) launch.startOrder = scene::DefaultStartOrder();
+  launch.startOrder = scene::StartOrder(launch.startOrder);
   scene::SceneConfig sceneConfig{scene::FindPictureDir(executable), ZORVIK_PACKAGE_ID};
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
   launch.adsAppId = ZORVIK_ADMOB_APP_ID;

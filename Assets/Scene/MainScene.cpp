@@ -1,5 +1,6 @@
 #include "Assets/Scene/MainScene.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,13 @@ const std::vector<std::string>& DefaultStartOrder() {
   // finds the code it stores.
   static const std::vector<std::string> order = {"GameManager", "Translation",     "SoundManager",    "AdManager",
                                                  "NetworkCheck", "PermissionCheck", "MemoryController", "Capture"};
+  return order;
+}
+
+std::vector<std::string> StartOrder(const std::vector<std::string>& named) {
+  std::vector<std::string> order = named;
+  for (const std::string& name : DefaultStartOrder())
+    if (std::find(named.begin(), named.end(), name) == named.end()) order.push_back(name);
   return order;
 }
 

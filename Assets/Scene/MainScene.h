@@ -23,6 +23,8 @@ void BuildMainScene(zk::Scene& scene, const SceneConfig& config);
 
 // The scene's order of starting, by class name; --start-order may change it.
 const std::vector<std::string>& DefaultStartOrder();
+// The classes named first, in their order; the others of the scene's order after them, in that order.
+std::vector<std::string> StartOrder(const std::vector<std::string>& named);
 
 // Where the picture PNGs are: beside the binary, in the build tree, or installed.
 std::filesystem::path FindPictureDir(const std::filesystem::path& executable);

@@ -53,6 +53,7 @@ void DestroyIfPresent(const std::shared_ptr<Ad>& ad) {
 void AdManager::Reflect(ClassBuilder<AdManager>& b) {
   b.Operation("setAdFree", &AdManager::setAdFree)
       .Operation("cancelAdFree", &AdManager::cancelAdFree)
+      .Operation("RandomNumber", &AdManager::RandomNumber)
       .Operation("DestroyAds", &AdManager::DestroyAds)
       .Operation("RequestBannerTop", &AdManager::RequestBannerTop)
       .Operation("RequestBannerBottom", &AdManager::RequestBannerBottom)

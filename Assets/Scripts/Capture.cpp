@@ -20,7 +20,8 @@ void Capture::Reflect(ClassBuilder<Capture>& b) {
   b.Operation("ReadyCapture", &Capture::ReadyCapture)
       .Operation("CancelCapture", &Capture::CancelCapture)
       .Operation("StoragePermissionRequest", &Capture::StoragePermissionRequest)
-      .Operation("ImageCapture", &Capture::ImageCapture);
+      .Operation("ImageCapture", &Capture::ImageCapture)
+      .Operation("GetSDKLevel", &Capture::GetSDKLevel);
   b.Field("DisableObjests", &Capture::DisableObjests)
       .Field("EnableObjests", &Capture::EnableObjests)
       .Field("camera", &Capture::camera)

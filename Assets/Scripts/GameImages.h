@@ -7,7 +7,7 @@
 class GameImages final : public zk::Component {
   ZK_COMPONENT(GameImages)
  public:
-  static void Reflect(zk::ClassBuilder<GameImages>&) {}
+  static void Reflect(zk::ClassBuilder<GameImages>& b);
 
   PictureArray Images;
 

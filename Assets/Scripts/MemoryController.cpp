@@ -86,11 +86,15 @@ void MemoryController::Reflect(ClassBuilder<MemoryController>& b) {
     d.Put(key, json::Array(names));
   });
   b.Computed("Images", [](const MemoryController& m, const std::string& key, StateDump& d) {
-    std::vector<std::string> names;
-    if (m.Images)
-      for (const Picture* p : *m.Images) names.push_back(NameOf(p));
-    d.Put(key, json::Array(names));
+    d.Put(key, PictureNames(m.Images));
   });
+}
+
+std::string PictureNames(const PictureArray& set) {
+  std::vector<std::string> names;
+  if (set)
+    for (const Picture* p : *set) names.push_back(NameOf(p));
+  return json::Array(names);
 }
 
 MemoryController::~MemoryController() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,6 +12,8 @@
 
 // The picture set as the scene hands it over; GameImages and the controller share one array.
 using PictureArray = std::shared_ptr<std::vector<const zk::Picture*>>;
+// The picture names of a set in its current order, as a dump shows them (a JSON array).
+std::string PictureNames(const PictureArray& set);
 
 // The game core: the board of the memory game and the state of the current run.
 //

@@ -12,9 +12,13 @@ Ref<SoundManager> SoundManager::_instance;
 
 void SoundManager::Reflect(ClassBuilder<SoundManager>& b) {
   b.Operation("SetSoundSettings", &SoundManager::SetSoundSettings)
+      .Operation("PlayMusic", &SoundManager::PlayMusic)
       .Operation("PlayGameBGM", &SoundManager::PlayGameBGM)
       .Operation("StopMusic", &SoundManager::StopMusic)
       .Operation("DivideVolume", &SoundManager::DivideVolume)
+      .Operation("RandomMusic", &SoundManager::RandomMusic)
+      .Operation("PlayOneTime", &SoundManager::PlayOneTime)
+      .Operation("PlayOneTime2", &SoundManager::PlayOneTime2)
       .Operation("PlayClick", &SoundManager::PlayClick)
       .Operation("PlayStop", &SoundManager::PlayStop)
       .Operation("ChangeSoundOptions", &SoundManager::ChangeSoundOptions)

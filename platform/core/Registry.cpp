@@ -9,6 +9,7 @@ std::string_view ArgKindName(ArgKind kind) {
     case ArgKind::Float: return "a number";
     case ArgKind::String: return "a text";
     case ArgKind::Object: return "a scene object";
+    case ArgKind::Clip: return "a sound clip";
   }
   return "?";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,9 +19,10 @@
 namespace zk {
 
 class SceneObject;
+struct AudioClip;
 
-using Value = std::variant<std::monostate, bool, int, float, std::string, SceneObject*>;
-enum class ArgKind { Bool, Int, Float, String, Object };
+using Value = std::variant<std::monostate, bool, int, float, std::string, SceneObject*, const AudioClip*>;
+enum class ArgKind { Bool, Int, Float, String, Object, Clip };
 std::string_view ArgKindName(ArgKind kind);
 
 // An operation refuses a call it cannot carry out (a position outside the board, a board not
@@ -50,6 +52,8 @@ struct FieldInfo {
   // Typed reads for tools that act on the scene (the driver's `select`).
   std::function<std::vector<SceneObject*>(const Component&)> objects;
   std::function<int(const Component&)> integer;
+  // The clips the field holds, each by its key ("clickAC", "GameBGM[2]"), unassigned ones included.
+  std::function<std::vector<std::pair<std::string, const AudioClip*>>(const Component&)> clips;
 };
 
 struct ClassInfo {
@@ -71,6 +75,7 @@ constexpr ArgKind KindOf() {
   else if constexpr (std::is_same_v<B, int>) return ArgKind::Int;
   else if constexpr (std::is_same_v<B, float>) return ArgKind::Float;
   else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>) return ArgKind::String;
+  else if constexpr (std::is_same_v<B, const AudioClip*>) return ArgKind::Clip;
   else {
     static_assert(std::is_same_v<B, SceneObject*>, "operation argument type not supported");
     return ArgKind::Object;
@@ -82,9 +87,10 @@ decltype(auto) As(const Value& v) {
   if constexpr (std::is_same_v<B, std::string_view>) return std::string_view(std::get<std::string>(v));
   else return std::get<B>(v);
 }
-template <class T, class... A, size_t... I>
-void Call(T& obj, void (T::*fn)(A...), [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
-  (obj.*fn)(As<A>(args[I])...);
+// A result is dropped, as a button that calls the operation would drop it.
+template <class T, class R, class... A, size_t... I>
+void Call(T& obj, R (T::*fn)(A...), [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
+  static_cast<void>((obj.*fn)(As<A>(args[I])...));
 }
 }  // namespace detail
 
@@ -96,8 +102,8 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  template <class... A>
-  ClassBuilder& Operation(std::string name, void (T::*fn)(A...), Access access = Access::Public) {
+  template <class R, class... A>
+  ClassBuilder& Operation(std::string name, R (T::*fn)(A...), Access access = Access::Public) {
     OperationInfo op{std::move(name), access == Access::Public, {detail::KindOf<A>()...}, nullptr};
     op.invoke = [fn](Component& c, std::span<const Value> args) {
       detail::Call(static_cast<T&>(c), fn, args, std::index_sequence_for<A...>{});
@@ -134,6 +140,17 @@ class ClassBuilder {
       f.objects = [member](const Component& c) {
         std::vector<SceneObject*> out;
         for (auto& r : static_cast<const T&>(c).*member) out.push_back(r.Get());
+        return out;
+      };
+    if constexpr (std::is_same_v<F, const AudioClip*>)
+      f.clips = [member, key = f.name](const Component& c) {
+        return std::vector<std::pair<std::string, const AudioClip*>>{{key, static_cast<const T&>(c).*member}};
+      };
+    if constexpr (std::is_same_v<F, std::vector<const AudioClip*>>)
+      f.clips = [member, key = f.name](const Component& c) {
+        std::vector<std::pair<std::string, const AudioClip*>> out;
+        for (const AudioClip* clip : static_cast<const T&>(c).*member)
+          out.emplace_back(key + "[" + std::to_string(out.size()) + "]", clip);
         return out;
       };
     if constexpr (std::is_same_v<F, int>)

@@ -114,6 +114,36 @@ TEST(LaunchOptions, TheSeedInForceIsTheFirstLineAndReplaysTheRun) {
   EXPECT_EQ(replay.out, drawn.out) << "the printed seed must replay the run";
 }
 
+// Components left out of --start-order start after the named ones in the scene's own order, the
+// one a launch without the option uses: naming the first of it, or one that writes nothing on
+// start, leaves every start line where it was.
+TEST(LaunchOptions, UnnamedComponentsKeepTheScenesStartOrder) {
+  const std::string script = "dump Capture.playLang\n";
+  zt::RunResult plain = zt::RunScript(script);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(ft::Key(plain.LastDump(), "Capture.playLang"), "en");
+  struct Case {
+    std::string order;
+    std::string captureLang;  // what Capture read on start: empty when it started before Translation
+  };
+  const std::vector<Case> cases = {
+      {"GameManager", "en"}, {"GameManager,Translation", "en"}, {"MemoryController", "en"}, {"Capture", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    zt::RunResult r = zt::RunScript(script, ft::Seeded(1, {"--start-order", c.order}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ft::Segment(r, 0), ft::Segment(plain, 0));
+    EXPECT_EQ(ft::Key(r.LastDump(), "Capture.playLang"), c.captureLang);
+  }
+  // A named order does change what happens: the music stop comes after the track starts.
+  zt::RunResult soundFirst = zt::RunScript(script, ft::Seeded(1, {"--start-order", "SoundManager"}));
+  ASSERT_EQ(soundFirst.exitCode, 0) << soundFirst.err;
+  std::vector<std::string> p = soundFirst.Tagged('P');
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_TRUE(p[1].starts_with("music play ")) << p[1];
+  EXPECT_EQ(p[2], "music stop");
+}
+
 TEST(LaunchOptions, KeptPairsGiveTheSameSetOrderWhateverTheSeed) {
   const std::string script = "dump MemoryController.Images\npress StartButton\nframes 1\ndump MemoryController.Images\n";
   auto images = [&](unsigned long long seed, bool randomize) {

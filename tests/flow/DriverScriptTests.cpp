@@ -30,6 +30,9 @@ TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
       {"call MemoryController.Pause maybe", "Pause"},
       {"call MemoryController.AddQuest 1.5", "AddQuest"},
       {"call SoundManager.DivideVolume two", "DivideVolume"},
+      {"call SoundManager.PlayOneTime2 noSuchClip", "noSuchClip"},
+      {"call SoundManager.PlayMusic GameBGM[9] 0.5", "GameBGM[9]"},
+      {"call SoundManager.PlayMusic GameBGM[0] loud", "PlayMusic"},
       {"press NoSuchButton", "NoSuchButton"},
       {"press Title", "Title"},  // shown, but not a button
       {"select 99", "99"},
@@ -66,6 +69,43 @@ TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
     ASSERT_FALSE(r.Lines().empty());
     EXPECT_EQ(r.Lines().back(), "J {\"GameManager.GuideUI.active\": true}") << "lines after the bad one ran";
     EXPECT_TRUE(good.out.starts_with(r.out)) << "the output before the bad line changed";
+  }
+}
+
+// Every kind of argument reaches the operation, and an operation with a result can be called too.
+TEST(ScriptLines, CallPassesEachKindOfArgument) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> lines;  // what the call prints, before the dump
+    std::string key = {};            // then this key of the dump holds `value`
+    nlohmann::json value = nullptr;
+  };
+  const std::vector<Case> cases = {
+      {"call SoundManager.DivideVolume 2", {}, "SoundManager.soundAudioSource.volume", 0.3},
+      {"call SoundManager.PlayMusic GameBGM[0] 0.25", {"P music play GameBGM[0] 0.25 loop"},
+       "SoundManager.soundAudioSource.volume", 0.25},
+      {"call SoundManager.PlayOneTime2 soundCorrect", {"P sfx fx2 soundCorrect"}},
+      {"call SoundManager.PlayOneTime \"clickAC\"", {"P sfx fx clickAC"}},
+      {"call Translation.setLanguage \"es\"", {"D setLanguage() >>> es"}, "GameManager.lang", "es"},
+      {"call Translation.setLanguage jp", {"D setLanguage() >>> jp"}, "pref.Language", "jp"},
+      {"call MemoryController.Pause true", {}, "MemoryController.isPaused", true},
+      {"call GameManager.OpenPopup GuideUI", {}, "GameManager.GuideUI.active", true},
+      {"call Capture.GetSDKLevel", {"D sdkLevel : 0"}},
+      {"call AdManager.RandomNumber 50", {}},
+      {"call SoundManager.RandomMusic 3", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    zt::RunResult r = zt::RunScript("dump\n" + c.line + "\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ft::Segment(r, 1), c.lines);
+    auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    if (c.key.empty()) continue;
+    EXPECT_NE(Key(dumps[0], c.key), c.value) << "the value was there before the call";
+    nlohmann::json now = Key(dumps[1], c.key);
+    if (now.is_number_float()) EXPECT_NEAR(now.get<double>(), c.value.get<double>(), 1e-6);
+    else EXPECT_EQ(now, c.value);
   }
 }
 
@@ -160,6 +200,9 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
   EXPECT_TRUE(d.value("time.gameTime", nlohmann::json()).is_number());
   EXPECT_TRUE(d.value("GameManager.level", nlohmann::json(0)).is_null()) << "an unset text is null";
   EXPECT_EQ(d.value("pref.user_name", nlohmann::json()), "Ann");
+  // The picture set's holder shows the one array the controller shuffled.
+  EXPECT_EQ(Names(d, "GameImages.Images"), Names(d, "MemoryController.Images"));
+  EXPECT_EQ(Names(d, "GameImages.Images").size(), 130u);
 }
 
 TEST(ScriptLines, RestartKeepsThePreferencesAndStartsAFreshApp) {

@@ -89,6 +89,17 @@ std::vector<Value> Edges(ArgKind kind, zt::GameFixture& g) {
       }
       return objects;
     }
+    case ArgKind::Clip: {
+      // None, and two of the scene's: what a clip does is the audio tests' concern.
+      std::vector<Value> clips = {static_cast<const zk::AudioClip*>(nullptr)};
+      for (zk::Component* c : g.GetScene().Components())
+        if (const zk::ClassInfo* info = zk::Registry::Get().Find(c->ClassName()))
+          for (const zk::FieldInfo& f : info->fields)
+            if (f.clips)
+              for (const auto& named : f.clips(*c))
+                if (named.second && clips.size() < 3) clips.emplace_back(named.second);
+      return clips;
+    }
   }
   return {};
 }
@@ -100,6 +111,7 @@ Value Ordinary(ArgKind kind) {
     case ArgKind::Float: return 1.0f;
     case ArgKind::String: return std::string("x");
     case ArgKind::Object: return static_cast<zk::SceneObject*>(nullptr);
+    case ArgKind::Clip: return static_cast<const zk::AudioClip*>(nullptr);
   }
   return {};
 }

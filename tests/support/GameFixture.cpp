@@ -25,7 +25,7 @@ GameFixture::GameFixture(const GameOptions& options) : home_("zorvik-game", true
   settings_.paths = zk::ResolvePaths(home_.Path(), settings_.app.name);
   settings_.sceneValues = options.sceneValues;
   settings_.screen = options.screen;
-  settings_.startOrder = options.startOrder.empty() ? scene::DefaultStartOrder() : options.startOrder;
+  settings_.startOrder = scene::StartOrder(options.startOrder);
   scene::SceneConfig config{scene::FindPictureDir(""), "com.zorvik.memory"};
   settings_.buildScene = [config](zk::Scene& s) { scene::BuildMainScene(s, config); };
   services_.persistentDataPath = settings_.paths.data.string();

@@ -24,6 +24,15 @@ void Expect(bool ok, const std::string& why) {
   if (!ok) throw ScriptError(why);
 }
 
+// A clip argument names one of the target's clip fields, as the platform lines name clips.
+std::optional<const AudioClip*> ClipNamed(const ClassInfo& info, const Component& target, const std::string& word) {
+  for (const FieldInfo& f : info.fields)
+    if (f.clips)
+      for (const auto& [key, clip] : f.clips(target))
+        if (key == word) return clip;
+  return std::nullopt;
+}
+
 
 }  // namespace
 
@@ -277,6 +286,12 @@ void Driver::Call(const std::vector<std::string>& w) {
         SceneObject* obj = Eng().GetScene().FindObject(word);
         Expect(obj, "unknown object " + word);
         args.emplace_back(obj);
+        break;
+      }
+      case ArgKind::Clip: {
+        std::optional<const AudioClip*> clip = ClipNamed(*info, *target, word);
+        Expect(clip.has_value(), cls + " holds no clip " + word);
+        args.emplace_back(*clip);
         break;
       }
     }
