@@ -80,7 +80,7 @@ void BM_RestCpu(benchmark::State& state) {
   zt::XServer x;
   zt::TempFolder home;
   double game = 0, bare = 0;
-  const double seconds = 5;
+  const double seconds = 10;  // a clock tick is 10 ms: 0.1 % of a core over ten seconds
   for (auto _ : state) {
     Launched g = LaunchGame(x, home.Path());
     Launched b = LaunchBare(x, home.Path(), "rest");

@@ -46,9 +46,30 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const std::stri
   return n.AddComponent<Button>();
 }
 
+Icon IconFor(const std::string& glyph) {
+  if (glyph == "\u2016") return Icon::Pause;
+  if (glyph == "\u25B6") return Icon::Play;
+  if (glyph == "\u2190") return Icon::Back;
+  if (glyph == "\u00D7") return Icon::Close;
+  if (glyph == "\u2713") return Icon::Check;
+  return Icon::None;
+}
+
+Image* IconShape(SceneObject& parent, const std::string& glyph, Vec2 pos, float side, Color color) {
+  Icon icon = IconFor(glyph);
+  if (icon == Icon::None) return nullptr;
+  Image& image = Node(parent, "Icon", pos, {side, side}).AddComponent<Image>();
+  image.icon = icon;
+  image.color = color;
+  return &image;
+}
+
 Button& IconButton(SceneObject& parent, const std::string& name, const std::string& glyph, Vec2 pos) {
   Button& b = MakeButton(parent, name, "", glyph, pos, {140, 120}, ButtonStyle::Outline);
-  b.Owner().Find("Label")->GetComponent<Text>()->fontSize = kIconSize;
+  Text& label = *b.Owner().Find("Label")->GetComponent<Text>();
+  label.fontSize = kIconSize;
+  // A symbol is drawn as a shape: in some fonts its glyph is a hairline or missing.
+  if (IconShape(b.Owner(), glyph, {0, 0}, 100, label.color)) label.text.clear();
   return b;
 }
 

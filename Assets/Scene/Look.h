@@ -43,7 +43,11 @@ zk::Button& MakeButton(zk::SceneObject& parent, const std::string& name, const s
 // The scene's own text of a localized slot: the English of the text table.
 std::string English(std::string_view slot);
 
-// A small ringed button in a top corner showing one symbol (label object "Label").
+// A symbol as a shape (node "Icon" under `parent`) when it is one the engine draws (pause, play,
+// back, close, check); null otherwise.
+zk::Image* IconShape(zk::SceneObject& parent, const std::string& glyph, zk::Vec2 pos, float side, zk::Color color);
+
+// A small ringed button in a top corner showing one symbol (label object "Label", or the shape).
 zk::Button& IconButton(zk::SceneObject& parent, const std::string& name, const std::string& glyph, zk::Vec2 pos);
 
 // A hidden popup over `canvas`: a dimmed backdrop that swallows touches and a white panel (`panelOut`).

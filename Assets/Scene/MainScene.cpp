@@ -240,8 +240,10 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   SceneObject* pausePanel = nullptr;
   SceneObject& pauseCanvas = Popup(canvas, "PauseCanvas", {700, 500}, pausePanel);
-  Label(*pausePanel, "PauseTitle", "\u2016", {0, -100}, {600, 160}, 96, kInk).bold = true;
-  MakeButton(*pausePanel, "ResumeButton", "", "\u25B6", {0, 120}, {400, 140}, ButtonStyle::Main).Bind(core, "Unpause");
+  IconShape(*pausePanel, "\u2016", {0, -100}, 160, kInk)->Owner().SetName("PauseTitle");
+  Button& resume = MakeButton(*pausePanel, "ResumeButton", "", "", {0, 120}, {400, 140}, ButtonStyle::Main);
+  resume.Bind(core, "Unpause");
+  IconShape(resume.Owner(), "\u25B6", {0, 0}, 110, kInk);
   core.pauseCanvas = &pauseCanvas;
 
   // Result screen: ten grade panels, the score and the name.
@@ -281,7 +283,7 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   SceneObject* savePanel = nullptr;
   SceneObject& popupSave = Popup(canvas, "PopupSave", {860, 520}, savePanel);
-  Label(*savePanel, "SaveTitle", "\u2713", {0, -130}, {780, 140}, 120, kGreen).bold = true;
+  IconShape(*savePanel, "\u2713", {0, -130}, 160, kGreen)->Owner().SetName("SaveTitle");
   MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main).Bind(gm, "ClosePopup", {&popupSave});
   gm.PopupSave = &popupSave;
 

@@ -150,7 +150,10 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
     uint32_t cp = utf8::Next(text, i);
     size_t peek = i;
     uint32_t next = i < text.size() ? utf8::Next(text, peek) : 0;
-    bool joinsPrevious = !runs.empty() && (IsAttached(cp) || (cp == ' ' && Provides(runs.back().face, cp)));
+    // A space stays with the text before it, but not with an emoji: the colour font's space is as
+    // wide as its pictures.
+    bool joinsPrevious = !runs.empty() && (IsAttached(cp) || (cp == ' ' && runs.back().face != Face::Emoji &&
+                                                              Provides(runs.back().face, cp)));
     // After a zero-width joiner the next picture is part of the same emoji.
     if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;
     Face face = joinsPrevious ? runs.back().face : PickFace(cp, next, han);

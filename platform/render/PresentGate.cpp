@@ -53,6 +53,7 @@ void Walk(const SceneObject& node, Hasher& h) {
     h.Add(img->outline.value_or(Color{0, 0, 0, 0}));
     h.Add(img->cornerRadius);
     h.Add(img->shadow);
+    h.Add(static_cast<int>(img->icon));
   }
   if (const auto* text = node.GetComponent<Text>()) {
     h.Add(text->Enabled());

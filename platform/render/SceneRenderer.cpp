@@ -202,6 +202,8 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
   if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && &node != backdrop_) {
     if (img->sprite)
       DrawSprite(*img, box, xf, tint);
+    else if (img->icon != Icon::None)
+      DrawIcon(*img, box, xf, tint);
     else
       DrawShape(node, *img, box, xf, tint);
   }
@@ -223,6 +225,19 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     const Image* img = node.GetComponent<Image>();
     DrawRing(box, xf, img ? img->cornerRadius : 0, kFocusRing);
   }
+}
+
+void SceneRenderer::DrawIcon(const Image& img, const Box& box, const Xform& xf, Color tint) {
+  float s = viewport_.scale;
+  int w = Px(box.size.x * s), h = Px(box.size.y * s);
+  std::string key = "icon|" + std::to_string(static_cast<int>(img.icon)) + "|" + std::to_string(w) + "x" +
+                    std::to_string(h) + "|" + Hex(img.color);
+  CachedTexture* t = cache_.Find(key, frame_);
+  if (!t) {
+    SurfacePtr surf = render::DrawIcon(img.icon, w, h, img.color);
+    t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
+  }
+  Blit(*t, Place(box, xf, w, h), tint, xf.alpha);
 }
 
 void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const Box& box, const Xform& xf, Color tint) {

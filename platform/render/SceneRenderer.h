@@ -68,6 +68,7 @@ class SceneRenderer {
   // A shape carrying only pictures, drawn from one composed texture; false when it is not one.
   bool DrawFlat(const SceneObject& node, const Image& face, const Box& box, const Xform& xf);
   void DrawShape(const SceneObject& node, const Image& image, const Box& box, const Xform& xf, Color tint);
+  void DrawIcon(const Image& image, const Box& box, const Xform& xf, Color tint);
   void DrawSprite(const Image& image, const Box& box, const Xform& xf, Color tint);
   // `oneLine`: an input's text, kept on one line, scrolled so its end shows, clipped to its box.
   void DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine = false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zk::render {
 
@@ -83,6 +84,68 @@ SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color col
       px[y * stride + x] = alpha << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
     }
   return s;
+}
+
+namespace {
+
+struct Stroke {
+  Vec2 a, b;
+};
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a, ap = p - a;
+  float len2 = ab.x * ab.x + ab.y * ab.y;
+  float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0;
+  Vec2 d{ap.x - ab.x * t, ap.y - ab.y * t};
+  return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+}  // namespace
+
+SurfacePtr DrawIcon(Icon icon, int w, int h, Color color) {
+  SurfacePtr out = NewSurface(w, h);
+  if (!out) return out;
+  // In units of the icon's square: strokes of a half width, or a triangle.
+  std::vector<Stroke> strokes;
+  float half = 0.05f;
+  bool triangle = false;
+  switch (icon) {
+    case Icon::Pause: strokes = {{{0.38f, 0.3f}, {0.38f, 0.7f}}, {{0.62f, 0.3f}, {0.62f, 0.7f}}}, half = 0.065f; break;
+    case Icon::Back:
+      strokes = {{{0.27f, 0.5f}, {0.73f, 0.5f}}, {{0.27f, 0.5f}, {0.45f, 0.32f}}, {{0.27f, 0.5f}, {0.45f, 0.68f}}};
+      break;
+    case Icon::Close: strokes = {{{0.32f, 0.32f}, {0.68f, 0.68f}}, {{0.68f, 0.32f}, {0.32f, 0.68f}}}; break;
+    case Icon::Check: strokes = {{{0.26f, 0.52f}, {0.43f, 0.69f}}, {{0.43f, 0.69f}, {0.75f, 0.33f}}}, half = 0.06f; break;
+    case Icon::Play: triangle = true; break;
+    case Icon::None: return out;
+  }
+  float side = static_cast<float>(std::min(w, h));
+  Vec2 origin{(w - side) / 2, (h - side) / 2};
+  const Vec2 tri[3] = {{0.36f, 0.28f}, {0.36f, 0.72f}, {0.74f, 0.5f}};
+  auto* px = static_cast<uint32_t*>(out->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Vec2 p{(x + 0.5f - origin.x) / side, (y + 0.5f - origin.y) / side};
+      float cover = 0;
+      if (triangle) {
+        // Inside all three edges; the distance to the nearest edge smooths the border.
+        float inside = 1e9f;
+        for (int e = 0; e < 3; ++e) {
+          Vec2 a = tri[e], b = tri[(e + 1) % 3];
+          Vec2 n{b.y - a.y, a.x - b.x};
+          float len = std::sqrt(n.x * n.x + n.y * n.y);
+          inside = std::min(inside, ((p.x - a.x) * n.x + (p.y - a.y) * n.y) / len);
+        }
+        cover = std::clamp(inside * side + 0.5f, 0.0f, 1.0f);
+      } else {
+        float d = 1e9f;
+        for (const Stroke& st : strokes) d = std::min(d, SegmentDistance(p, st.a, st.b));
+        cover = std::clamp((half - d) * side + 0.5f, 0.0f, 1.0f);
+      }
+      auto a = static_cast<uint32_t>(std::lround(cover * color.a));
+      px[y * (out->pitch / 4) + x] = a << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
+    }
+  return out;
 }
 
 }  // namespace zk::render

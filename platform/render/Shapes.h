@@ -4,6 +4,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/render/Pixels.h"
+#include "platform/ui/Image.h"
 
 namespace zk::render {
 
@@ -29,5 +30,8 @@ SurfacePtr DrawShape(const ShapeStyle& style);
 int ShadowPad(float blur);
 SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color color = {0, 0, 0, 255},
                       bool hole = false, Vec2 holeShift = {});
+
+// An icon as strokes and a triangle with smooth edges, centred in a w x h surface.
+SurfacePtr DrawIcon(Icon icon, int w, int h, Color color);
 
 }  // namespace zk::render

@@ -8,7 +8,11 @@
 
 namespace zk {
 
-// A picture, or with none a flat rounded shape in `color` (optionally a vertical gradient).
+// A symbol drawn as a shape in the image's colour, the same in every language's font.
+enum class Icon { None, Pause, Play, Back, Close, Check };
+
+// A picture, or with none a flat rounded shape in `color` (optionally a vertical gradient), or
+// an icon.
 class Image final : public CloneableComponent<Image> {
   ZK_COMPONENT(Image)
  public:
@@ -20,6 +24,7 @@ class Image final : public CloneableComponent<Image> {
   float cornerRadius = 0;
   bool shadow = false;
   std::optional<Color> outline;
+  Icon icon = Icon::None;
 };
 
 template <>

@@ -233,6 +233,23 @@ TEST(Cards, ABoardWhoseCardSizeChangedIsComposedOverAFewFramesAndEndsAsIfDrawnAt
   EXPECT_EQ(differ, 0u);
 }
 
+TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
+  for (const char* language : {"English", "Korean", "Japanese", "Thai"}) {
+    zt::RenderedGame g;
+    g.Renderer().Fonts().SetLanguage(language);
+    g.ToQuestView();
+    g.Press("PauseButton");
+    g.Frames(1);
+    zk::Box box = zk::WorldBox(g.Object("PauseTitle"));
+    int ink = 0, all = 0;
+    zk::Vec2 a = g.ToPixels({box.Left(), box.Top()}), b = g.ToPixels({box.Right(), box.Bottom()});
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x, ++all)
+        ink += Distance(g.Pixel(x, y), scene::look::kInk) < 40 ? 1 : 0;
+    EXPECT_GT(ink, all / 16) << language << ": the pause sign is a hairline";
+  }
+}
+
 TEST(Popups, DimTheScreenAndSitOnAWhitePanel) {
   zt::RenderedGame g;
   g.Frames(1);

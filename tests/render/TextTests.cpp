@@ -82,6 +82,18 @@ TEST(Fallback, ThaiMarksStayWithTheirLettersAndAsciiLeavesTheThaiFace) {
   EXPECT_EQ(runs[1].text, "12?");
 }
 
+TEST(Fallback, ASpaceAfterAnEmojiIsAsWideAsAnyOtherSpace) {
+  auto runs = Fonts().Split("\U0001F34E apple");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].face, Face::Emoji);
+  EXPECT_EQ(runs[1].text, " apple");
+  zk::render::TextStyle style;
+  style.pixelSize = 48;
+  int gap = zk::render::MeasureLine(Fonts(), "\U0001F34E a", style) - zk::render::MeasureLine(Fonts(), "\U0001F34Ea", style);
+  int space = zk::render::MeasureLine(Fonts(), "b a", style) - zk::render::MeasureLine(Fonts(), "ba", style);
+  EXPECT_NEAR(gap, space, 2);
+}
+
 TEST(Fallback, EveryLabelOfTheSceneHasItsCharactersInSomeFace) {
   zt::RenderedGame g;
   const Face all[] = {Face::Sans, Face::Thai, Face::CjkJp, Face::CjkKr, Face::CjkSc, Face::CjkTc, Face::Emoji};
