@@ -67,16 +67,22 @@ void MemoryController::Reflect(ClassBuilder<MemoryController>& b) {
       .Field("targetcards", &MemoryController::targetcards)
       .Field("totalcards", &MemoryController::totalcards)
       .Field("mTargetCards", &MemoryController::mTargetCards);
+  // The board as the player will see it: cards a new board replaced are gone before the next
+  // frame draws, though they stay children until the frame ends.
   b.Computed("memorise", [](const MemoryController& m, const std::string& key, StateDump& d) {
     std::vector<std::string> names;
     if (m.cardsGridObject)
-      ForEachCard(*m.cardsGridObject, m.cardObject.Get(), [&](SceneObject& c) { names.push_back(NameOf(PictureOf(&c))); });
+      ForEachCard(*m.cardsGridObject, m.cardObject.Get(), [&](SceneObject& c) {
+        if (!c.IsPendingDestroy()) names.push_back(NameOf(PictureOf(&c)));
+      });
     d.Put(key, json::Array(names));
   });
   b.Computed("quest", [](const MemoryController& m, const std::string& key, StateDump& d) {
     std::vector<std::string> names;
     if (m.questsGridObject)
-      ForEachCard(*m.questsGridObject, m.questObject.Get(), [&](SceneObject& c) { names.push_back(json::Quote(c.Name())); });
+      ForEachCard(*m.questsGridObject, m.questObject.Get(), [&](SceneObject& c) {
+        if (!c.IsPendingDestroy()) names.push_back(json::Quote(c.Name()));
+      });
     d.Put(key, json::Array(names));
   });
   b.Computed("questPictures", [](const MemoryController& m, const std::string& key, StateDump& d) {

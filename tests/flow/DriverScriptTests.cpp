@@ -205,6 +205,32 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
   EXPECT_EQ(Names(d, "GameImages.Images").size(), 130u);
 }
 
+// Between two frames the cards of the board a new one replaced are still children, on their way
+// out: a dump shows the board the next frame draws.
+TEST(ScriptLines, ABoardRebuiltBetweenFramesDumpsOnlyItsOwnCards) {
+  zt::RunResult r = zt::RunScript(std::string(ft::kLoseRun) +
+                                  "press HomeButton\ndump\npress StartButton\ndump\nframes 1\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 3u);
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> quest = Names(dumps[i], "MemoryController.quest");
+    std::sort(quest.begin(), quest.end());
+    EXPECT_EQ(quest, (std::vector<std::string>{"0", "1", "2"}));
+    std::vector<std::string> memorise = Names(dumps[i], "MemoryController.memorise");
+    std::vector<std::string> pictures = Names(dumps[i], "MemoryController.questPictures");
+    ASSERT_EQ(pictures.size(), 3u);
+    std::sort(memorise.begin(), memorise.end());
+    std::vector<std::string> firstTwo = {pictures[0], pictures[1]};
+    std::sort(firstTwo.begin(), firstTwo.end());
+    EXPECT_EQ(memorise, firstTwo);
+  }
+  EXPECT_NE(Names(dumps[0], "MemoryController.memorise"), Names(dumps[1], "MemoryController.memorise"));
+  EXPECT_EQ(Names(dumps[1], "MemoryController.memorise"), Names(dumps[2], "MemoryController.memorise"));
+  EXPECT_EQ(Names(dumps[1], "MemoryController.quest"), Names(dumps[2], "MemoryController.quest"));
+}
+
 TEST(ScriptLines, RestartKeepsThePreferencesAndStartsAFreshApp) {
   zt::RunResult r = zt::RunScript("type Mia\npress StartButton\nframes 1\nrestart\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
