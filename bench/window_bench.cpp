@@ -34,7 +34,8 @@ template <class Ready>
 Launched Launch(const std::vector<std::string>& args, const std::string& display, const fs::path& log, Ready ready) {
   Launched l;
   auto start = Clock::now();
-  l.pid = zt::Spawn(args, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, log);
+  // No sound card here, as on the machines this is measured for: the game plays silently.
+  l.pid = zt::Spawn(args, {"DISPLAY=" + display}, log);
   while (Clock::now() - start < 20s) {
     if (ready()) {
       l.firstFrameMs = Ms(Clock::now() - start);
@@ -80,7 +81,7 @@ void BM_RestCpu(benchmark::State& state) {
   zt::XServer x;
   zt::TempFolder home;
   double game = 0, bare = 0;
-  const double seconds = 10;  // a clock tick is 10 ms: 0.1 % of a core over ten seconds
+  const double seconds = 10;
   for (auto _ : state) {
     Launched g = LaunchGame(x, home.Path());
     Launched b = LaunchBare(x, home.Path(), "rest");
