@@ -68,6 +68,27 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   int pad = face.shadow ? ShadowPad(blur) + drop : 0;
   Vec2 origin{box.center.x - box.size.x / 2, box.center.y - box.size.y / 2};
 
+  // What the card's texture is made from, as one number: a card drawn as last frame finds its
+  // texture without building the texture's name again (a hundred cards, every frame).
+  uint64_t made = 1469598103934665603ull;
+  auto mix = [&made](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) made = (made ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  };
+  for (float v : {box.size.x, box.size.y, s, radius}) mix(&v, sizeof v);
+  mix(&face.color, sizeof face.color);
+  mix(&face.shadow, sizeof face.shadow);
+  for (const Part& p : parts) {
+    mix(&p.image->sprite, sizeof p.image->sprite);
+    mix(&p.image->color, sizeof p.image->color);
+    Vec2 offset = p.box.center - box.center;
+    for (float v : {offset.x, offset.y, p.box.size.x, p.box.size.y}) mix(&v, sizeof v);
+  }
+  if (auto memo = flatMemo_.find(&node); memo != flatMemo_.end() && memo->second.made == made)
+    if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) {
+      Blit(*hit, Place(box, xf, hit->width, hit->height), kWhite, xf.alpha);
+      return true;
+    }
+
   struct Placed {
     const RgbaImage* rgba;
     SDL_Rect rect;  // inside the face, pixels
@@ -93,6 +114,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   }
 
   CachedTexture* t = cache_.Find(key, frame_);
+  if (t) flatMemo_[&node] = {made, key};
   constexpr auto kComposeBudget = std::chrono::microseconds(1500);
   if (!t && composing_ > kComposeBudget) {
     // Over budget: the card's last picture at its old size for a frame or two (a plain copy; a
@@ -129,6 +151,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
     }
     t = &cache_.Put(key, {Upload(renderer_, canvas.get()), w + 2 * pad, h + 2 * pad, {}, 0}, frame_);
     lastComposed_[content] = key;
+    flatMemo_[&node] = {made, key};
     if (lastComposed_.size() > 4096) lastComposed_.clear();
     composing_ += std::chrono::steady_clock::now() - started;
   }

@@ -123,6 +123,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   cache_.Sweep(frame_, kKeepFrames);
   if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
+  if (flatMemo_.size() > 1024) flatMemo_.clear();    // cards of runs long gone
 }
 
 // The backdrop is the first full-screen picture under the root: it also fills the bars that

@@ -97,6 +97,11 @@ class SceneRenderer {
   std::chrono::steady_clock::duration composing_{};
   bool pending_ = false;
   std::unordered_map<std::string, std::string> lastComposed_;  // a card's pictures -> its last key
+  struct FlatMemo {
+    uint64_t made = 0;  // what its texture was made from
+    std::string key;
+  };
+  std::unordered_map<const SceneObject*, FlatMemo> flatMemo_;  // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
 };
 
