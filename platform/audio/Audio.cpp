@@ -40,6 +40,26 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   Engine::Current().Audio().PlayOneShot(*this, oneShot, volumeScale * volume);
 }
 
+SetResult Inspector<Ref<AudioSource>>::SetProperty(Ref<AudioSource>& s, std::string_view prop, std::string_view text) {
+  if (!s) return "the reference is unset";
+  if (prop == "volume") {
+    float v = 0;
+    if (!ParseFloat(text, v) || v < 0 || v > 1) return "a volume is a number from 0 to 1, not " + std::string(text);
+    s->SetVolume(v);
+    return {};
+  }
+  if (prop != "mute" && prop != "loop") return "no property " + std::string(prop);
+  bool on = false;
+  if (!ParseBool(text, on)) return "not true or false: " + std::string(text);
+  if (prop == "mute") {
+    s->SetMute(on);
+  } else {
+    s->loop = on;
+    Engine::Current().Audio().Changed(*s);
+  }
+  return {};
+}
+
 void Inspector<Ref<AudioSource>>::Dump(const Ref<AudioSource>& s, const std::string& key, StateDump& d) {
   if (!s) {
     d.Put(key, json::Null());

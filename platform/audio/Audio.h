@@ -66,6 +66,8 @@ class AudioSource final : public Component {
 template <>
 struct Inspector<Ref<AudioSource>> {
   static void Dump(const Ref<AudioSource>& s, const std::string& key, StateDump& d);
+  // volume, mute and loop, as the channel's own setters change them.
+  static SetResult SetProperty(Ref<AudioSource>& s, std::string_view prop, std::string_view text);
 };
 template <>
 struct Inspector<const AudioClip*> {

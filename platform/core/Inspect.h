@@ -85,6 +85,18 @@ struct Inspector<std::vector<T>> {
   static void Dump(const std::vector<T>& v, const std::string& key, StateDump& d) {
     for (size_t i = 0; i < v.size(); ++i) Inspector<T>::Dump(v[i], key + "[" + std::to_string(i) + "]", d);
   }
+  // "[i].PROPERTY": a property of element i, named as its dump key names it.
+  static SetResult SetProperty(std::vector<T>& v, std::string_view prop, std::string_view text)
+    requires requires(T& e, std::string_view words) { Inspector<T>::SetProperty(e, words, words); }
+  {
+    const size_t close = prop.find("].");
+    int i = -1;
+    if (!prop.starts_with("[") || close == std::string_view::npos || !ParseInt(prop.substr(1, close - 1), i) || i < 0)
+      return "no property " + std::string(prop);
+    if (static_cast<size_t>(i) >= v.size())
+      return "no element " + std::to_string(i) + " (the list holds " + std::to_string(v.size()) + ")";
+    return Inspector<T>::SetProperty(v[static_cast<size_t>(i)], prop.substr(close + 2), text);
+  }
 };
 
 }  // namespace zk

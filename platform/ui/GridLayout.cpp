@@ -6,6 +6,24 @@
 
 namespace zk {
 
+SetResult Inspector<Ref<GridLayout>>::SetProperty(Ref<GridLayout>& g, std::string_view prop, std::string_view text) {
+  if (!g) return "the reference is unset";
+  if (prop == "constraintCount") {
+    int n = 0;
+    if (!ParseInt(text, n) || n < 1) return "a column count is a whole number from 1, not " + std::string(text);
+    g->constraintCount = n;
+    return {};
+  }
+  if (prop != "cellSize" && prop != "spacing") return "no property " + std::string(prop);
+  const size_t comma = text.find(',');
+  float x = 0, y = 0;
+  if (comma == std::string_view::npos || !ParseFloat(text.substr(0, comma), x) || !ParseFloat(text.substr(comma + 1), y) ||
+      x < 0 || y < 0)
+    return std::string(prop) + " is X,Y with neither below 0, not " + std::string(text);
+  (prop == "cellSize" ? g->cellSize : g->spacing) = {x, y};
+  return {};
+}
+
 std::vector<GridLayout::Cell> GridLayout::Layout() const {
   std::vector<SceneObject*> shown;
   const SceneObject& node = Owner();

@@ -35,6 +35,8 @@ struct Inspector<Ref<GridLayout>> {
     d.Put(key + ".spacing", json::Array({json::Number(g->spacing.x), json::Number(g->spacing.y)}));
     d.Put(key + ".constraintCount", json::Number(g->constraintCount));
   }
+  // cellSize and spacing as "X,Y".
+  static SetResult SetProperty(Ref<GridLayout>& g, std::string_view prop, std::string_view text);
 };
 
 }  // namespace zk

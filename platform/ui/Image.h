@@ -40,6 +40,11 @@ struct Inspector<Ref<Image>> {
     d.Put(key + ".active", i ? json::Bool(i->Owner().ActiveSelf()) : json::Null());
     d.Put(key + ".sprite", i && i->sprite ? json::Quote(i->sprite->name) : json::Null());
   }
+  static SetResult SetProperty(Ref<Image>& i, std::string_view prop, std::string_view value) {
+    if (!i) return "the reference is unset";
+    Ref<SceneObject> owner(&i->Owner());
+    return Inspector<Ref<SceneObject>>::SetProperty(owner, prop, value);
+  }
 };
 
 }  // namespace zk

@@ -30,6 +30,15 @@ struct Inspector<Ref<TextInput>> {
   static void Dump(const Ref<TextInput>& t, const std::string& key, StateDump& d) {
     d.Put(key + ".text", t ? json::Quote(t->GetText()) : json::Null());
   }
+  static SetResult SetProperty(Ref<TextInput>& t, std::string_view prop, std::string_view value) {
+    if (!t) return "the reference is unset";
+    if (prop == "text") {
+      t->SetText(value);
+      return {};
+    }
+    Ref<SceneObject> owner(&t->Owner());
+    return Inspector<Ref<SceneObject>>::SetProperty(owner, prop, value);
+  }
 };
 
 }  // namespace zk

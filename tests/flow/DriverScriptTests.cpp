@@ -51,6 +51,11 @@ TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
       {"set field GameManager.nothing 1", "nothing"},
       {"set field MemoryController.levelcards 5", "levelcards"},
       {"set field AdManager.percent many", "many"},
+      {"set field GameManager.Grade[10].active true", "10"},
+      {"set field GameManager.Grade[x].active true", "[x]"},
+      {"set field MemoryController.questsGridLayout.spacing 1", "spacing"},
+      {"set field SoundManager.soundAudioSource.volume 2", "volume"},
+      {"set field SoundManager.GameBGM[0].active true", "GameBGM"},
       {"dump a b", "dump"},
       {"restart now", "restart"},
       {"quit now", "quit"},
@@ -107,6 +112,44 @@ TEST(ScriptLines, CallPassesEachKindOfArgument) {
     if (now.is_number_float()) EXPECT_NEAR(now.get<double>(), c.value.get<double>(), 1e-6);
     else EXPECT_EQ(now, c.value);
   }
+}
+
+// A property of what a field references is named as its dump key names it, list elements too.
+TEST(ScriptLines, SetFieldWritesWhatTheDumpKeyShows) {
+  struct Case {
+    std::string path;
+    std::string value;      // as written in the script
+    nlohmann::json shown;   // what the dump key of the same path then holds
+  };
+  const std::vector<Case> cases = {
+      {"PinchZoom.camera.orthographicSize", "3", 3},
+      {"GameManager.GuideUI.active", "true", true},
+      {"GameManager.Grade[3].active", "true", true},
+      {"Translation.LangCheck[2].active", "true", true},
+      {"Capture.DisableObjests[0].active", "false", false},
+      {"Translation.TitleImage.active", "false", false},
+      {"GameManager.Score.text", "\"Score : 99\"", "Score : 99"},
+      {"GameManager.inputField.text", "\"Ann Lee\"", "Ann Lee"},
+      {"MemoryController.cardsGridLayout.constraintCount", "3", 3},
+      {"MemoryController.questsGridLayout.cellSize", "120,140", {120, 140}},
+      {"MemoryController.questsGridLayout.spacing", "7,9", {7, 9}},
+      {"SoundManager.soundAudioSource.volume", "0.25", 0.25},
+      {"SoundManager.soundAudioSource.loop", "false", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    zt::RunResult r = zt::RunScript("dump " + c.path + "\nset field " + c.path + " " + c.value + "\ndump " + c.path + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_NE(Key(dumps[0], c.path), c.shown) << "the value was there before";
+    EXPECT_EQ(Key(dumps[1], c.path), c.shown);
+  }
+  // The music channel's mute is the platform's: it is heard of as the music button's is.
+  zt::RunResult muted = zt::RunScript("dump\nset field SoundManager.soundAudioSource.mute true\ndump\n");
+  ASSERT_EQ(muted.exitCode, 0) << muted.err;
+  EXPECT_EQ(ft::Segment(muted, 1), std::vector<std::string>{"P music mute on"});
+  EXPECT_EQ(Key(muted.LastDump(), "SoundManager.soundAudioSource.mute"), true);
 }
 
 TEST(ScriptLines, QuotedWordsKeepSpacesAndTheirThreeEscapes) {

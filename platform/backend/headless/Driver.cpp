@@ -371,9 +371,10 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
     const std::string& path = w[2];
     size_t dot = path.find('.');
     Expect(dot != std::string::npos, "set field wants COMPONENT.FIELD");
-    size_t dot2 = path.find('.', dot + 1);
+    // The field ends where a property ('.') or an element of a list ('[') begins, as in a dump key.
+    size_t end = path.find_first_of(".[", dot + 1);
     std::string cls = path.substr(0, dot);
-    std::string fieldName = path.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
+    std::string fieldName = path.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
     const ClassInfo* info = Registry::Get().Find(cls);
     Expect(info, "unknown component " + cls);
     const FieldInfo* field = info->FindField(fieldName);
@@ -381,12 +382,12 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
     Component* target = Eng().GetScene().FindComponent(cls);
     Expect(target, "the scene holds no " + cls);
     SetResult err;
-    if (dot2 == std::string::npos) {
+    if (end == std::string::npos) {
       Expect(field->setting && field->set, cls + "." + fieldName + " is not a setting");
       err = field->set(*target, w[3]);
     } else {
       Expect(static_cast<bool>(field->setProperty), cls + "." + fieldName + " has no properties");
-      err = field->setProperty(*target, path.substr(dot2 + 1), w[3]);
+      err = field->setProperty(*target, path.substr(path[end] == '.' ? end + 1 : end), w[3]);
     }
     if (err) throw ScriptError(*err);
   } else {
