@@ -15,7 +15,9 @@ void BuildZoom(Scene& scene, SceneObject& canvas) {
   auto& zoom = scene.CreateObject("PinchZoom").AddComponent<PinchZoom>();
   zoom.camera = &camera;
   SceneObject& hud = FullScreen(scene.Root(), "ZoomCanvas");
-  zoom.zoomSize = &Label(hud, "ZoomSize", FormatFloat(camera.orthographicSize), {440, -800}, {160, 60}, 34, kHint);
+  // A magnifier beside the number, so the size reads as the zoom and not as a stray digit.
+  Label(hud, "ZoomIcon", "\U0001F50D", {412, -800}, {48, 60}, 28, kHint);
+  zoom.zoomSize = &Label(hud, "ZoomSize", FormatFloat(camera.orthographicSize), {470, -800}, {80, 60}, 34, kHint);
 }
 
 }  // namespace scene

@@ -44,12 +44,16 @@ TEST(CameraZoom, ASmallerSizeShowsLessOfTheCanvasLarger) {
   g.Draw();
   zk::Vec2 quit = zk::WorldBox(g.Object("QuitButton")).center;
   zk::Color whole = g.Pixel(static_cast<int>(quit.x), static_cast<int>(quit.y) - 58);
+  zk::Vec2 labelWhole = zk::WorldBox(g.Object("ZoomSize")).center;
+  zk::Color labelInkWhole = g.Pixel(static_cast<int>(labelWhole.x), static_cast<int>(labelWhole.y));
   camera.orthographicSize = 2.5f;
   g.Draw();
   EXPECT_NE(g.Pixel(static_cast<int>(quit.x), static_cast<int>(quit.y) - 58), whole);
   // The size label lies outside the canvas and stays where it is.
-  zk::Vec2 label = zk::WorldBox(g.Object("ZoomSize")).center;
-  EXPECT_EQ(label.x, 540 + 440);
+  zk::Vec2 labelZoomed = zk::WorldBox(g.Object("ZoomSize")).center;
+  EXPECT_EQ(labelZoomed.x, labelWhole.x);
+  EXPECT_EQ(labelZoomed.y, labelWhole.y);
+  EXPECT_EQ(g.Pixel(static_cast<int>(labelZoomed.x), static_cast<int>(labelZoomed.y)), labelInkWhole);
 }
 
 TEST(CameraZoom, APressLandsOnWhatTheCameraShowsThere) {
