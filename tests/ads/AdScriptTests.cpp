@@ -109,6 +109,34 @@ TEST(AdStart, OfflineLogsOnceAndNoBannerComesUntilTheNextStart) {
   EXPECT_EQ(Key(dumps[2], "AdManager.bannerViewBottom"), "live");
 }
 
+// The loads start-up asks for go out before the first script line runs: only what the network is
+// told ahead of every other line reaches them.
+TEST(AdStart, WhatTheNetworkIsToldBeforeAnyOtherLineHoldsForTheStartUpLoads) {
+  struct Case {
+    std::string opening;
+    std::vector<std::string> errors;
+    std::string banner, interstitial;  // after 0.1 s
+  };
+  const std::string noFill = "Banner view failed to load an ad with error : No fill";
+  const std::vector<Case> cases = {
+      {"", {}, "live", "live"},
+      {"ads fill off\n", {noFill, "interstitial ad failed to load an ad with error : No fill",
+                          "Rewarded ad failed to load an ad with error : No fill"}, "live", "none"},
+      {"ads fail \"Down\"\n", {"Banner view failed to load an ad with error : Down"}, "live", "live"},
+      {"ads latency 500\n", {}, "loading", "loading"},
+      {"# a comment first\nads latency 500\nads fill off\n", {}, "loading", "loading"},
+      {"frames 1\nads fill off\n", {}, "live", "live"},  // too late: the loads were asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opening);
+    zt::RunResult r = zt::RunScript(c.opening + "wait 0.1\ndump AdManager\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.Tagged('E'), c.errors);
+    EXPECT_EQ(Key(r.LastDump(), "AdManager.bannerViewBottom"), c.banner);
+    EXPECT_EQ(Key(r.LastDump(), "AdManager.interstitial"), c.interstitial);
+  }
+}
+
 TEST(AdStart, WithEverySwitchOffTheSdkStartsAndNothingIsAskedFor) {
   zt::RunResult r = zt::RunScript("wait 0.2\ndump AdManager\n", ft::Seeded(1, Quiet()));
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -93,6 +93,11 @@ void Driver::Shutdown() {
 
 bool Driver::Preamble(const std::vector<std::string>& w) {
   if (w[0] == "launch") return true;  // its options were read with the command line
+  // The ad network outlives the launch: what it is told first holds for the start-up loads too.
+  if (w[0] == "ads" && w.size() >= 2 && (w[1] == "fill" || w[1] == "fail" || w[1] == "latency" || w[1] == "empty")) {
+    Ads(w);
+    return true;
+  }
   if (w[0] != "pref") return false;
   Expect(w.size() == 4, "pref KEY int|float|text VALUE");
   if (!startPrefs_) startPrefs_.emplace();

@@ -54,7 +54,8 @@ class Driver {
   void Dump(const std::string& prefix);
   void Pointer(const std::vector<std::string>& words);
   void Screen(const std::string& size);
-  // Lines before the first command: a recording's launch options and starting preferences.
+  // Lines before the first command: a recording's launch options and starting preferences, and
+  // how the ad network answers.
   bool Preamble(const std::vector<std::string>& words);
   Engine& Eng();
 
