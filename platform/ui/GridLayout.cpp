@@ -6,11 +6,16 @@
 
 namespace zk {
 
+// Bounds that keep the layout's arithmetic in range: no screen is wider than 16384 pixels.
+constexpr int kMaxColumns = 1000;
+constexpr float kMaxCellUnits = 16384;
+
 SetResult Inspector<Ref<GridLayout>>::SetProperty(Ref<GridLayout>& g, std::string_view prop, std::string_view text) {
   if (!g) return "the reference is unset";
   if (prop == "constraintCount") {
     int n = 0;
-    if (!ParseInt(text, n) || n < 1) return "a column count is a whole number from 1, not " + std::string(text);
+    if (!ParseInt(text, n) || n < 1 || n > kMaxColumns)
+      return "a column count is a whole number from 1 to " + std::to_string(kMaxColumns) + ", not " + std::string(text);
     g->constraintCount = n;
     return {};
   }
@@ -18,8 +23,8 @@ SetResult Inspector<Ref<GridLayout>>::SetProperty(Ref<GridLayout>& g, std::strin
   const size_t comma = text.find(',');
   float x = 0, y = 0;
   if (comma == std::string_view::npos || !ParseFloat(text.substr(0, comma), x) || !ParseFloat(text.substr(comma + 1), y) ||
-      x < 0 || y < 0)
-    return std::string(prop) + " is X,Y with neither below 0, not " + std::string(text);
+      x < 0 || y < 0 || x > kMaxCellUnits || y > kMaxCellUnits)
+    return std::string(prop) + " is X,Y, each from 0 to 16384, not " + std::string(text);
   (prop == "cellSize" ? g->cellSize : g->spacing) = {x, y};
   return {};
 }

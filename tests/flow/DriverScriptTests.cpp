@@ -54,6 +54,8 @@ TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
       {"set field GameManager.Grade[10].active true", "10"},
       {"set field GameManager.Grade[x].active true", "[x]"},
       {"set field MemoryController.questsGridLayout.spacing 1", "spacing"},
+      {"set field MemoryController.questsGridLayout.cellSize 1e30,1", "1e30"},
+      {"set field MemoryController.cardsGridLayout.constraintCount 2147483647", "2147483647"},
       {"set field SoundManager.soundAudioSource.volume 2", "volume"},
       {"set field SoundManager.GameBGM[0].active true", "GameBGM"},
       {"dump a b", "dump"},
