@@ -140,10 +140,10 @@ std::vector<int16_t> Track(int index) {
             {67, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 2}, {72, 1}, {74, 1}};
   }
   // Exactly whole bars long, and tails wrap to the start: the loop has no seam.
-  Canvas c(static_cast<double>(bars.size()) * 4 * 60.0 / bpm, true);
-  Backing(c, bars, bpm, arpeggio);
-  Part(c, tune, bpm, 0.3f, Voice::Bell);
-  return ToPcm(c.samples, 0.55f);
+  return ToPcmInWindows(static_cast<double>(bars.size()) * 4 * 60.0 / bpm, true, 0.55f, [&](Canvas& c) {
+    Backing(c, bars, bpm, arpeggio);
+    Part(c, tune, bpm, 0.3f, Voice::Bell);
+  });
 }
 
 }  // namespace scene::synth

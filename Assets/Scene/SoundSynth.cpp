@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace scene::synth {
 namespace {
@@ -67,11 +68,37 @@ uint32_t NextNoise(uint32_t& s) {
   return s;
 }
 
+// Whether a note of `count` samples from `first` sounds anywhere in [lo, hi) of a sound `n` long.
+bool Reaches(bool wrap, long long first, long long count, long long n, long long lo, long long hi) {
+  if (!wrap) return first < hi && first + count > lo;
+  if (count >= n) return true;
+  long long from = ((first % n) + n) % n, to = from + count;  // may run past the end and round
+  return (from < hi && to > lo) || (to > n && to - n > lo);
+}
+
+float Top(const std::vector<float>& samples) {
+  float top = 0;
+  for (float s : samples) top = std::max(top, std::abs(s));
+  return top;
+}
+
+float Gain(float top, float peak) { return top > 0 ? peak * 32767.0f / top : 0.0f; }
+
+void Convert(const std::vector<float>& samples, float gain, int16_t* out) {
+  for (size_t i = 0; i < samples.size(); ++i)
+    out[i] = static_cast<int16_t>(std::clamp(std::lround(samples[i] * gain), -32767L, 32767L));
+}
+
 }  // namespace
 
 double MidiHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-Canvas::Canvas(double seconds, bool wraps) : samples(static_cast<size_t>(seconds * kRate), 0.0f), wrap(wraps) {}
+Canvas::Canvas(double seconds, bool wraps) : Canvas(seconds, wraps, 0, SIZE_MAX) {}
+
+Canvas::Canvas(double seconds, bool wraps, size_t from, size_t count)
+    : wrap(wraps), length(static_cast<size_t>(seconds * kRate)), offset(std::min(from, length)) {
+  samples.assign(std::min(count, length - offset), 0.0f);
+}
 
 void Canvas::Note(double start, double seconds, int midi, float amp, Voice voice) {
   if (midi > 0) Tone(start, seconds, MidiHz(midi), amp, voice);
@@ -84,7 +111,9 @@ void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voic
   auto first = static_cast<long long>(start * kRate);
   auto held = static_cast<long long>(seconds * kRate);
   auto release = static_cast<long long>(sh.release * kRate);
-  auto n = static_cast<long long>(samples.size());
+  auto n = static_cast<long long>(length);
+  const auto lo = static_cast<long long>(offset), hi = lo + static_cast<long long>(samples.size());
+  if (!Reaches(wrap, first, held + release, n, lo, hi)) return;
   const float fall = static_cast<float>(std::exp(-sh.decayRate / kRate));
   const float rise = static_cast<float>(1.0 / (sh.attack * kRate));
   const uint32_t step = PhaseStep(hz), step2 = PhaseStep(hz * (1 + sh.detune));
@@ -97,8 +126,7 @@ void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voic
       at = 0;  // a looping track: the tail sounds over its start
     }
     if (at < 0) continue;
-    float env = std::min(1.0f, static_cast<float>(k) * rise) * decay;
-    if (k >= held) env *= 1.0f - static_cast<float>(k - held) / static_cast<float>(release);
+    if (at >= hi && (!wrap || at + (held + release - k) <= n + lo)) break;  // nothing more in the window
     uint32_t bent = step;
     if (sh.vibrato > 0) {
       // A slow wobble that grows in after the attack, as a player would add it.
@@ -106,12 +134,13 @@ void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voic
       bent = PhaseStep(hz * std::pow(2.0, sh.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t * 3)));
     }
     phase += bent;
+    if (sh.detune > 0) phase2 += step2;
+    if (at < lo || at >= hi) continue;
+    float env = std::min(1.0f, static_cast<float>(k) * rise) * decay;
+    if (k >= held) env *= 1.0f - static_cast<float>(k - held) / static_cast<float>(release);
     float v = wave(phase);
-    if (sh.detune > 0) {
-      phase2 += step2;
-      v = 0.5f * (v + wave(phase2));
-    }
-    samples[static_cast<size_t>(at)] += v * env * amp;
+    if (sh.detune > 0) v = 0.5f * (v + wave(phase2));
+    samples[static_cast<size_t>(at - lo)] += v * env * amp;
   }
 }
 
@@ -120,23 +149,40 @@ void Canvas::Noise(double start, double seconds, float amp, double decayPerSecon
   auto first = static_cast<long long>(start * kRate);
   auto count = static_cast<long long>(seconds * kRate);
   float low = 0;
+  const auto lo = static_cast<long long>(offset), hi = lo + static_cast<long long>(samples.size());
   for (long long k = 0; k < count; ++k) {
     long long at = first + k;
-    if (at < 0 || at >= static_cast<long long>(samples.size())) continue;
+    if (at < 0 || at >= static_cast<long long>(length)) continue;
+    if (at >= hi) break;
     float white = static_cast<float>(NextNoise(state) & 0xFFFF) / 32768.0f - 1.0f;
     low += (white - low) * cutoff;  // one pole: a low cutoff dulls the hiss
+    if (at < lo) continue;
     float env = static_cast<float>(std::exp(-decayPerSecond * static_cast<double>(k) / kRate));
-    samples[static_cast<size_t>(at)] += low * env * amp;
+    samples[static_cast<size_t>(at - lo)] += low * env * amp;
   }
 }
 
 std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak) {
-  float top = 0;
-  for (float s : samples) top = std::max(top, std::abs(s));
-  float gain = top > 0 ? peak * 32767.0f / top : 0.0f;
   std::vector<int16_t> out(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(std::lround(samples[i] * gain), -32767L, 32767L));
+  Convert(samples, Gain(Top(samples), peak), out.data());
+  return out;
+}
+
+std::vector<int16_t> ToPcmInWindows(double seconds, bool wraps, float peak, const std::function<void(Canvas&)>& draw) {
+  constexpr size_t kWindow = 1 << 17;  // 3 s, half a megabyte
+  const size_t length = Canvas(seconds, wraps, SIZE_MAX, 0).length;
+  float top = 0;
+  for (size_t from = 0; from < length; from += kWindow) {
+    Canvas c(seconds, wraps, from, kWindow);
+    draw(c);
+    top = std::max(top, Top(c.samples));
+  }
+  std::vector<int16_t> out(length);
+  for (size_t from = 0; from < length; from += kWindow) {
+    Canvas c(seconds, wraps, from, kWindow);
+    draw(c);
+    Convert(c.samples, Gain(top, peak), out.data() + from);
+  }
   return out;
 }
 

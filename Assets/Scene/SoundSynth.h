@@ -1,7 +1,9 @@
 #pragma once
 // A tiny synthesizer for the game's sounds: tones with envelopes, noise, and tracks written
 // as notes over chords. Everything is made here; no sound file ships with the game.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace scene::synth {
@@ -18,11 +20,15 @@ enum class Voice {
 };
 
 // Floating-point samples; a track renders with `wrap` so tails roll over into its start and
-// the loop has no seam.
+// the loop has no seam. A canvas may hold only a window of the whole sound: what falls outside
+// it is worked out (so the window's samples are the same as in a whole canvas) but not kept.
 struct Canvas {
-  std::vector<float> samples;
+  std::vector<float> samples;  // samples [offset, offset + samples.size()) of the sound
   bool wrap = false;
+  size_t length = 0;  // of the whole sound
+  size_t offset = 0;
   explicit Canvas(double seconds, bool wraps = false);
+  Canvas(double seconds, bool wraps, size_t from, size_t count);
   void Note(double start, double seconds, int midi, float amp, Voice voice);
   void Tone(double start, double seconds, double hz, float amp, Voice voice);
   // White noise through a one-pole low-pass (`cutoff` 1 passes it all), fading exponentially.
@@ -32,6 +38,9 @@ struct Canvas {
 double MidiHz(int midi);
 // Scales to `peak` of full scale and converts.
 std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak);
+// The same for a long sound drawn by `draw` into one window at a time (twice: once to find its
+// peak), so that its float canvas never exists whole.
+std::vector<int16_t> ToPcmInWindows(double seconds, bool wraps, float peak, const std::function<void(Canvas&)>& draw);
 
 // One note of a written part: pitch (0 = rest) and length in beats.
 struct Step {
