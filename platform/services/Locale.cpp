@@ -9,7 +9,8 @@
 namespace zk {
 
 std::string LanguageNameFromLocale(std::string_view locale) {
-  // LANGUAGE may list several, "ko:en"; the first one counts.
+  // LANGUAGE may list several, "ko:en"; the first one that names something counts.
+  while (!locale.empty() && locale.front() == ':') locale.remove_prefix(1);
   locale = locale.substr(0, locale.find(':'));
   std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
   static const std::pair<std::string_view, std::string_view> kNames[] = {
