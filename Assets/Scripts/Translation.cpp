@@ -110,9 +110,12 @@ void Translation::setLanguage(std::string code) {
 }
 
 void Translation::SelectLanguage(int i) {
+  // A mark that does not exist is refused before any mark is hidden.
+  if (i < 0 || static_cast<size_t>(i) >= LangCheck.size())
+    Refuse("language mark " + std::to_string(i) + " is outside the marks (0 to " +
+           std::to_string(static_cast<int>(LangCheck.size()) - 1) + ")");
   InintLang();
-  if (i >= 0 && static_cast<size_t>(i) < LangCheck.size() && LangCheck[static_cast<size_t>(i)])
-    LangCheck[static_cast<size_t>(i)]->SetActive(true);
+  if (LangCheck[static_cast<size_t>(i)]) LangCheck[static_cast<size_t>(i)]->SetActive(true);
 }
 
 void Translation::InintLang() {

@@ -206,4 +206,15 @@ TEST(Language, SelectLanguageAndInintLangMoveAndHideTheMarks) {
   }
 }
 
+TEST(Language, AMarkOutsideTheMarksIsRefusedAndNoMarkChanges) {
+  for (const char* bad : {"4", "-1"}) {
+    SCOPED_TRACE(bad);
+    zt::RunResult r = zt::RunScript(std::string("call Translation.SelectLanguage 2\n"
+                                                "call Translation.SelectLanguage ") + bad + "\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("outside the marks"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
