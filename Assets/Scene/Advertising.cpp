@@ -44,8 +44,9 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 300}, {560, 120}, ButtonStyle::Soft);
   restore.Bind(ads, "cancelAdFree");
   restore.Bind(gm, "ClosePopup", {&popup});
-  MakeButton(*panel, "BtnAdfreeClose", "", "\u00D7", {375, -365}, {110, 110}, ButtonStyle::Soft)
-      .Bind(gm, "ClosePopup", {&popup});
+  Button& close = MakeButton(*panel, "BtnAdfreeClose", "", "", {375, -365}, {110, 110}, ButtonStyle::Soft);
+  IconShape(close.Owner(), "\u00D7", {0, 0}, 90, kInk);
+  close.Bind(gm, "ClosePopup", {&popup});
   adFree.Bind(gm, "OpenPopup", {&popup});
   MakeButton(guideScreen, "BtnAdSettings", "", "Ad-free settings", {0, 560}, {560, 120}, ButtonStyle::Outline)
       .Bind(gm, "OpenPopup", {&popup});

@@ -62,8 +62,9 @@ void LanguagePopup(SceneObject& canvas, Translation& tr, GameManager& gm) {
       tr.LangCheck[static_cast<size_t>(b.mark)] = &mark;
     }
   }
-  MakeButton(*panel, "LanguageClose", "", "\u00D7", {0, 520}, {240, 120}, ButtonStyle::Soft)
-      .Bind(gm, "ClosePopup", {&popup});
+  Button& close = MakeButton(*panel, "LanguageClose", "", "", {0, 520}, {240, 120}, ButtonStyle::Soft);
+  IconShape(close.Owner(), "\u00D7", {0, 0}, 100, kInk);
+  close.Bind(gm, "ClosePopup", {&popup});
 }
 
 }  // namespace
