@@ -110,7 +110,13 @@ struct SimulatedNetwork::Core {
     return "ResponseId: sim-" + std::to_string(nextResponse++) + ", AdUnitId: " + unitId +
            ", Adapter: SimulatedAdNetwork (test ad)";
   }
-  void Changed() { ++generation; }
+  std::mutex onChangeMutex;
+  std::function<void()> onChange;
+  void Changed() {
+    ++generation;
+    std::lock_guard lock(onChangeMutex);
+    if (onChange) onChange();
+  }
 
   void Run() {
     std::unique_lock lock(mutex);
@@ -437,6 +443,11 @@ SimulatedNetwork::~SimulatedNetwork() {
 }
 
 const std::string& SimulatedNetwork::AppId() const { return core_->appId; }
+
+void SimulatedNetwork::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(core_->onChangeMutex);
+  core_->onChange = std::move(wake);
+}
 
 void SimulatedNetwork::Initialize(std::function<void()> onComplete) {
   TracePlatform("ads init");

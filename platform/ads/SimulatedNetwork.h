@@ -73,6 +73,9 @@ class SimulatedNetwork final : public AdsSdk {
   std::optional<AdKind> Showing() const;
   // Moves whenever something the window draws changes.
   uint64_t Generation() const;
+  // Called (on whichever thread changed it) after each move of Generation(): a window asleep
+  // between frames wakes to draw it.
+  void SetWake(std::function<void()> wake);
 
   const std::string& AppId() const;
 

@@ -55,6 +55,16 @@ void Engine::Step(float dt, InputFrame input) {
   input_.EndFrame();
 }
 
+std::optional<double> Engine::NextWorkIn() {
+  if (!queue_->Empty() || scene_->MayStartSomething()) return 0.0;
+  std::optional<double> due = scheduler_.NextDue();
+  if (!due) return std::nullopt;
+  double ahead = *due - time_.time;
+  if (ahead <= kTimeEpsilon) return 0.0;
+  if (time_.timeScale <= 0) return std::nullopt;  // game time halts: only input moves it on
+  return ahead / static_cast<double>(time_.timeScale);
+}
+
 PermissionBridge& Engine::Permissions() {
   static GrantedPermissions desktop;
   return services_.permissions ? *services_.permissions : desktop;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class Engine {
   void Reload(const SceneBuilder& build, const std::function<void(Scene&)>& configure = {});
 
   void Step(float dt, InputFrame input = {});
+  // Real seconds from now until a step could do something without new input: 0 when the next
+  // frame may, none when only input or work posted from another thread can. Components' Update
+  // reads input only; whatever else they do over time is scheduled, and so counted here.
+  std::optional<double> NextWorkIn();
   // The quit step: every component's OnApplicationQuit.
   void Quit();
 

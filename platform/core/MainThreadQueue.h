@@ -32,6 +32,16 @@ class MainThreadQueue {
     ++Tally().posted;
     Push({std::move(work), std::move(target), true});
   }
+  // Called on the posting thread after each post, under the queue's lock (it must not post):
+  // a host that sleeps between frames wakes for the work.
+  void SetWake(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+  }
+  bool Empty() {
+    std::lock_guard lock(mutex_);
+    return work_.empty();
+  }
   void Drain() {
     std::vector<Item> batch;
     {
@@ -64,9 +74,11 @@ class MainThreadQueue {
   void Push(Item item) {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(item));
+    if (wake_) wake_();
   }
   std::mutex mutex_;
   std::vector<Item> work_;
+  std::function<void()> wake_;
 };
 
 // Turns a handler into one that may be called on any thread and runs on the main thread, in

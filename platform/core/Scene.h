@@ -73,6 +73,8 @@ class Scene {
   void WakeAll();
   void StartPending();
   void UpdateAll();
+  // Something changed since the last look for components to start: the next frame may start one.
+  bool MayStartSomething() const { return startScanAt_ != changes_; }
   void FlushDestroyed();
   void QuitAll();
   // Destroys every node that is not kept, at once (as a scene unload does).

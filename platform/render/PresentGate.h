@@ -18,6 +18,8 @@ class PresentGate {
   bool Due(Scene& scene, const DrawState& state);
   // Something the scene does not show changed (the window was resized or exposed).
   void Invalidate() { forced_ = true; }
+  // Nothing drawn so far asks for the next frame (no motion playing or just ended, nothing forced).
+  bool Settled() const { return !forced_ && !wasMoving_; }
 
   // A hash of everything the renderer draws from: which nodes show, where, with what colours,
   // texts, pictures and animation states.

@@ -120,6 +120,12 @@ void Scheduler::Resume(uint64_t routineId) {
   }
 }
 
+std::optional<double> Scheduler::NextDue() const {
+  if (!endOfFrame_.empty()) return time_.time;
+  if (queue_.empty()) return std::nullopt;
+  return queue_.begin()->first.due;
+}
+
 void Scheduler::RunDue() {
   const uint64_t limit = nextSeq_;
   const double now = time_.time + kTimeEpsilon;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,9 @@ class Scheduler {
 
   void RunDue();
   void RunEndOfFrame();
+  // Game time at which the earliest waiting call or sequence is due (a wait for the next frame
+  // is due now); none when nothing waits.
+  std::optional<double> NextDue() const;
 
   // Hooks for the awaiters.
   void WakeAt(uint64_t routineId, double due);

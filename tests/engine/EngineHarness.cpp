@@ -30,4 +30,9 @@ void EngineTest::Load(const std::function<void(zk::Scene&)>& build) {
   });
 }
 
+zk::Routine WaitThenNote(Probe& p, float seconds, std::string what) {
+  co_await zk::WaitForSeconds{seconds};
+  p.Note(what);
+}
+
 }  // namespace et

@@ -96,6 +96,9 @@ class StubServices final : public zk::AppServices {
   bool IsAndroid() override { return false; }
 };
 
+// Waits `seconds` of game time, then notes `what`.
+zk::Routine WaitThenNote(Probe& p, float seconds, std::string what);
+
 // Sets a flag when a timed sequence's frame is torn down.
 struct Guard {
   bool* destroyed;

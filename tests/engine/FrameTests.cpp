@@ -5,17 +5,13 @@
 #include "tests/engine/EngineHarness.h"
 
 using et::Probe;
+using et::WaitThenNote;
 using zk::Routine;
 using zk::SceneObject;
 
 namespace {
 
 std::string EscapeSeen() { return zk::Input::EscapeDown() ? "escape" : "no escape"; }
-
-Routine WaitThenNote(Probe& p, float seconds, std::string what) {
-  co_await zk::WaitForSeconds{seconds};
-  p.Note(what);
-}
 
 Routine EndOfFrameThenNote(Probe& p, std::string what) {
   co_await zk::WaitForEndOfFrame{};

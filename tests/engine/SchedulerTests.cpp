@@ -5,15 +5,11 @@
 #include "tests/engine/EngineHarness.h"
 
 using et::Probe;
+using et::WaitThenNote;
 using zk::Routine;
 using zk::SceneObject;
 
 namespace {
-
-Routine WaitThenNote(Probe& p, float seconds, std::string what) {
-  co_await zk::WaitForSeconds{seconds};
-  p.Note(what);
-}
 
 Routine GuardedWait(Probe& p, bool* torn, float seconds) {
   et::Guard guard{torn};

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -32,6 +35,29 @@ constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not lea
 constexpr Uint32 kFrameMs = 16;
 constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
 constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a notice alone
+constexpr Uint32 kCaretMs = 530;                   // the caret shows this long, then hides as long
+
+// Wakes the window from its rest, from any thread: one event waits in the queue at most.
+class Waker {
+ public:
+  Waker() : type_(SDL_RegisterEvents(1)) {}
+  void Wake() {
+    if (type_ == static_cast<Uint32>(-1) || pending_.exchange(true)) return;
+    SDL_Event e{};
+    e.type = type_;
+    if (SDL_PushEvent(&e) != 1) pending_ = false;
+  }
+  // True for its own event, which the window takes out of the queue.
+  bool Took(const SDL_Event& e) {
+    if (e.type != type_) return false;
+    pending_ = false;
+    return true;
+  }
+
+ private:
+  Uint32 type_;
+  std::atomic<bool> pending_{false};
+};
 
 struct Sdl {
   SDL_Window* window = nullptr;
@@ -247,7 +273,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       state.time = engine.Time().time;
       state.pressed = input.Pressed();
       state.focus = input.Focus();
-      state.caretOn = !input.Typing() || SDL_GetTicks() / 530 % 2 == 0;
+      state.caretOn = !input.Typing() || SDL_GetTicks() / kCaretMs % 2 == 0;
       double now = SDL_GetTicks() / 1000.0;
       bool overlayDue = overlay.Modal() || (overlay.Showing() && now - overlayDrawn >= kOverlayRefresh);
       uint64_t adsNow = network.Generation();
@@ -259,11 +285,43 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       overlayDrawn = now;
     };
 
+    // Between frames with nothing to show or do, the window sleeps until the next thing that can
+    // change the screen or the game: input, a due call or sequence, the caret's next flip, the
+    // overlay's next refresh, or work from another thread (which wakes it).
+    Waker waker;
+    auto wake = [&waker] { waker.Wake(); };
+    engine.Queue().SetWake(wake);
+    network.SetWake(wake);
+    services.opener.SetWake(wake);
+    struct Unwake {
+      Engine& engine;
+      ads::SimulatedNetwork& network;
+      LinkOpener& opener;
+      ~Unwake() {
+        engine.Queue().SetWake(nullptr);
+        network.SetWake(nullptr);
+        opener.SetWake(nullptr);
+      }
+    } unwake{engine, network, services.opener};
+    // Seconds until something is due, or none; 0 for the next frame.
+    auto restFor = [&](bool held) -> std::optional<double> {
+      if (recording || held || !gate.Settled() || overlay.Modal()) return 0.0;
+      std::optional<double> rest = engine.NextWorkIn();
+      auto sooner = [&rest](double s) { rest = rest ? std::min(*rest, s) : s; };
+      Uint32 ticks = SDL_GetTicks();
+      double now = ticks / 1000.0;
+      if (input.Typing()) sooner((kCaretMs - ticks % kCaretMs) / 1000.0);
+      if (overlay.Showing()) sooner(std::max(0.0, overlayDrawn + kOverlayRefresh - now));
+      return rest;
+    };
+
     Uint64 last = SDL_GetPerformanceCounter();
+    double rested = 0;  // seconds the last rest took
     bool shown = false;
     while (!input.CloseRequested() && !engine.QuitRequested()) {
       Uint32 frameStart = SDL_GetTicks();
       for (SDL_Event e; SDL_PollEvent(&e);) {
+        if (waker.Took(e)) continue;
         input.Handle(e);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Vec2 size = OutputSize(sdl.renderer);
@@ -281,8 +339,15 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
       if (input.TakeActivity()) gate.Invalidate();
+      // A rest is time that passed, not a stall: all of it counts, and the cap is for the rest of
+      // the frame.
+      float step = static_cast<float>(rested) + std::min(dt - static_cast<float>(rested), kLongestStep);
+      rested = 0;
+      InputFrame frame = input.TakeFrame();
+      // Fingers down: the pinch reads them every frame.
+      const bool held = !frame.touches.empty();
       // A recording steps the frames a replay steps: 1/60 s each.
-      engine.Step(recording ? 1.0f / 60 : std::min(dt, kLongestStep), input.TakeFrame());
+      engine.Step(recording ? 1.0f / 60 : step, std::move(frame));
       if (recording) recorder.FrameDone();
       if (drawn) {
         SDL_RenderPresent(sdl.renderer);
@@ -290,7 +355,20 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
         if (!shown) log.Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
         shown = true;
       }
-      if (Uint32 spent = SDL_GetTicks() - frameStart; spent < kFrameMs) SDL_Delay(kFrameMs - spent);
+      Uint32 spent = SDL_GetTicks() - frameStart;
+      std::optional<double> rest = restFor(held);
+      if (!rest || *rest * 1000 > kFrameMs) {
+        // A millisecond late rather than early, so that what is due is due when the frame runs.
+        int ms = rest ? static_cast<int>(std::ceil(*rest * 1000)) + 1 : -1;
+        Uint64 from = SDL_GetPerformanceCounter();
+        if (ms < 0)
+          SDL_WaitEvent(nullptr);
+        else
+          SDL_WaitEventTimeout(nullptr, ms);
+        rested = static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+      } else if (spent < kFrameMs) {
+        SDL_Delay(kFrameMs - spent);
+      }
     }
     if (recording) {
       if (engine.QuitRequested())

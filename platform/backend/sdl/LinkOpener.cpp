@@ -20,6 +20,7 @@ void LinkOpener::Open(const std::string& url) {
   auto fail = [failures = failures_, url] {
     std::lock_guard lock(failures->mutex);
     failures->urls.push_back(url);
+    if (failures->wake) failures->wake();
   };
   std::string prog = program_;
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
