@@ -111,10 +111,26 @@ TTF_Font* FontSet::Get(Face face, bool bold, int pixelSize) {
 bool FontSet::Provides(Face face, uint32_t cp) {
   uint64_t key = static_cast<uint64_t>(face) << 32 | cp;
   if (auto it = coverage_.find(key); it != coverage_.end()) return it->second;
+  // A face not open yet is asked through its character map, so that a text that only looks past
+  // it (an emoji past the CJK faces) does not open it.
+  const File* file = FileOf(face, false);
+  if (!file) return coverage_[key] = false;
+  bool open = fonts_.count({static_cast<int>(face), false, face == Face::Emoji ? 0 : 16}) > 0;
+  if (!open) {
+    auto& map = maps_[static_cast<int>(face)];
+    if (!map) map = std::make_unique<FontCoverage>(file->path, file->index);
+    if (std::optional<bool> known = map->Has(cp)) return coverage_[key] = *known;
+  }
   TTF_Font* font = Get(face, false, 16);
   bool has = font && TTF_GlyphIsProvided32(font, cp) != 0;
   coverage_[key] = has;
   return has;
+}
+
+bool FontSet::Opened(Face face) const {
+  for (const auto& [key, font] : fonts_)
+    if (std::get<0>(key) == static_cast<int>(face) && font) return true;
+  return false;
 }
 
 float FontSet::Scale(Face face, int pixelSize) const {

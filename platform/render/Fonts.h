@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/render/FontCoverage.h"
 
 namespace zk::render {
 
@@ -40,6 +44,8 @@ class FontSet {
   // The font for a face at a pixel size, opened once; null if the face is missing.
   TTF_Font* Get(Face face, bool bold, int pixelSize);
   bool Provides(Face face, uint32_t codePoint);
+  // Whether the face has been opened at any size.
+  bool Opened(Face face) const;
   // Emoji come in one bitmap size: how much to scale them for `pixelSize` (1 for the others).
   float Scale(Face face, int pixelSize) const;
 
@@ -60,6 +66,7 @@ class FontSet {
   std::map<std::pair<int, bool>, File> files_;  // (face, bold)
   std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
   std::unordered_map<uint64_t, bool> coverage_;
+  std::map<int, std::unique_ptr<FontCoverage>> maps_;  // by face
   Face hanFace_ = Face::CjkSc;
   bool thaiFirst_ = false;
   bool cjkFirst_ = false;

@@ -1,0 +1,84 @@
+#include "platform/render/FontCoverage.h"
+
+namespace zk::render {
+
+bool FontCoverage::Read(uint32_t at, void* out, size_t n) {
+  return file_ && std::fseek(file_.get(), static_cast<long>(at), SEEK_SET) == 0 && std::fread(out, 1, n, file_.get()) == n;
+}
+
+std::optional<uint32_t> FontCoverage::U32(uint32_t at) {
+  unsigned char b[4];
+  if (!Read(at, b, 4)) return std::nullopt;
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
+FontCoverage::FontCoverage(const std::string& path, long index) : file_(std::fopen(path.c_str(), "rb")) {
+  if (!file_ || index < 0) return;
+  auto u16 = [this](uint32_t at) -> std::optional<uint32_t> {
+    unsigned char b[2];
+    if (!Read(at, b, 2)) return std::nullopt;
+    return static_cast<uint32_t>(b[0]) << 8 | b[1];
+  };
+  // A collection lists where each face's table directory is.
+  uint32_t face = 0;
+  std::optional<uint32_t> tag = U32(0);
+  if (!tag) return;
+  if (*tag == 0x74746366) {  // 'ttcf'
+    std::optional<uint32_t> count = U32(8);
+    if (!count || static_cast<uint32_t>(index) >= *count) return;
+    std::optional<uint32_t> at = U32(12 + 4 * static_cast<uint32_t>(index));
+    if (!at) return;
+    face = *at;
+  } else if (index != 0) {
+    return;
+  }
+  std::optional<uint32_t> tables = u16(face + 4);
+  if (!tables) return;
+  uint32_t cmap = 0, maxp = 0;
+  for (uint32_t i = 0; i < *tables; ++i) {
+    uint32_t record = face + 12 + 16 * i;
+    std::optional<uint32_t> name = U32(record), offset = U32(record + 8);
+    if (!name || !offset) return;
+    if (*name == 0x636D6170) cmap = *offset;  // 'cmap'
+    if (*name == 0x6D617870) maxp = *offset;  // 'maxp'
+  }
+  if (!cmap || !maxp) return;
+  std::optional<uint32_t> glyphs = u16(maxp + 4), maps = u16(cmap + 2);
+  if (!glyphs || !maps) return;
+  glyphCount_ = *glyphs;
+  // The text library takes the first full Unicode map (Windows, UCS-4); only its format 12 is read here.
+  for (uint32_t i = 0; i < *maps; ++i) {
+    std::optional<uint32_t> platform = u16(cmap + 4 + 8 * i), encoding = u16(cmap + 6 + 8 * i),
+                            offset = U32(cmap + 8 + 8 * i);
+    if (!platform || !encoding || !offset) return;
+    if (*platform != 3 || *encoding != 10) continue;
+    std::optional<uint32_t> format = u16(cmap + *offset), count = U32(cmap + *offset + 12);
+    if (!format || *format != 12 || !count) return;
+    groupsAt_ = cmap + *offset + 16;
+    groupCount_ = *count;
+    usable_ = true;
+    return;
+  }
+}
+
+std::optional<bool> FontCoverage::Has(uint32_t cp) {
+  if (!usable_) return std::nullopt;
+  // Groups of consecutive characters, sorted by their first.
+  uint32_t lo = 0, hi = groupCount_;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2, at = groupsAt_ + 12 * mid;
+    std::optional<uint32_t> first = U32(at), last = U32(at + 4), glyph = U32(at + 8);
+    if (!first || !last || !glyph) return std::nullopt;
+    if (cp < *first) {
+      hi = mid;
+    } else if (cp > *last) {
+      lo = mid + 1;
+    } else {
+      uint32_t id = *glyph + (cp - *first);
+      return id != 0 && id < glyphCount_;
+    }
+  }
+  return false;
+}
+
+}  // namespace zk::render

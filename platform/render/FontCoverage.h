@@ -1,0 +1,31 @@
+#pragma once
+// Which characters a font file has, read from its character map without opening the font:
+// opening a large CJK face costs a millisecond and megabytes, and most texts never need it.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zk::render {
+
+class FontCoverage {
+ public:
+  // The face at `index` of a font file or collection.
+  FontCoverage(const std::string& path, long index);
+  // Whether the face maps the character to a glyph, as the text library reads it (its full
+  // Unicode map); none when the file is not laid out so that this can tell (then open the font).
+  std::optional<bool> Has(uint32_t codePoint);
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  bool Read(uint32_t at, void* out, size_t n);
+  std::optional<uint32_t> U32(uint32_t at);
+  std::unique_ptr<std::FILE, Closer> file_;
+  uint32_t groupsAt_ = 0, groupCount_ = 0, glyphCount_ = 0;
+  bool usable_ = false;
+};
+
+}  // namespace zk::render
