@@ -52,6 +52,7 @@ Face FontSet::HanFace(std::string_view language) {
 
 void FontSet::SetLanguage(std::string_view language) {
   hanFace_ = HanFace(language);
+  ++order_;
   cjkFirst_ = language == "Japanese" || language == "Korean" || language.starts_with("Chinese");
   thaiFirst_ = language == "Thai";
 }

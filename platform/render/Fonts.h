@@ -40,6 +40,8 @@ class FontSet {
   // The language's own face goes first in the chain, and Han characters take its CJK face
   // when the text holds no kana or Hangul to tell. Names as the device reports them.
   void SetLanguage(std::string_view language);
+  // Moves whenever the order of the faces changes: what was measured before may measure otherwise.
+  uint64_t Order() const { return order_; }
 
   // The font for a face at a pixel size, opened once; null if the face is missing.
   TTF_Font* Get(Face face, bool bold, int pixelSize);
@@ -68,6 +70,7 @@ class FontSet {
   std::unordered_map<uint64_t, bool> coverage_;
   std::map<int, std::unique_ptr<FontCoverage>> maps_;  // by face
   Face hanFace_ = Face::CjkSc;
+  uint64_t order_ = 0;
   bool thaiFirst_ = false;
   bool cjkFirst_ = false;
   bool ready_ = false;

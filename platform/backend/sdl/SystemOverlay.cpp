@@ -166,8 +166,14 @@ render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color
 
 float OverlayPainter::TextHeight(std::string_view text, float width, float fontSize, bool bold) {
   render::TextStyle style = Style(width, fontSize, {0, 0, 0, 255}, bold);
-  size_t lines = render::WrapText(fonts_, text, style).size();
-  return static_cast<float>(lines) * fontSize * 1.3f;
+  // Wrapping shapes the text: once per text, size and order of faces, not every frame. The count
+  // of lines is kept where the texts' textures are, and goes when they go.
+  std::string key = "lines:" + std::to_string(fonts_.Order()) + ":" + std::to_string(style.pixelSize) + ":" +
+                    std::to_string(style.maxWidth) + (bold ? ":b:" : ":r:") + std::string(text);
+  render::CachedTexture* known = cache_.Find(key, frame_);
+  if (!known)
+    known = &cache_.Put(key, {nullptr, static_cast<int>(render::WrapText(fonts_, text, style).size()), 0, {}, 0}, frame_);
+  return static_cast<float>(known->width) * fontSize * 1.3f;
 }
 
 float OverlayPainter::Text(std::string_view text, float centerX, float top, float width, float fontSize, Color color,
