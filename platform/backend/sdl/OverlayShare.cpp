@@ -1,22 +1,15 @@
 #include "platform/backend/sdl/OverlayShare.h"
 
-#include <cmath>
 #include <vector>
 
 namespace zk {
 namespace {
 
-constexpr Color kScrim{0, 0, 0, 150};
-constexpr Color kSheet{250, 250, 252, 255};
-constexpr Color kInk{28, 28, 32, 255};
+using namespace system_look;
 constexpr Color kLinkInk{26, 90, 200, 255};
-constexpr Color kButton{225, 236, 252, 255};
-constexpr Color kButtonInk{26, 115, 232, 255};
+constexpr Color kButton = kAccentPale;
+constexpr Color kButtonInk = kAccent;
 constexpr float kPad = 56, kRow = 120, kGap = 24;
-
-bool Inside(Vec2 p, Vec2 center, Vec2 size) {
-  return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
-}
 
 // A sheet that rises from the bottom: a title, the link, and one row per action. A touch beside
 // it or the Back key closes it, as a phone's sheet does.
@@ -53,7 +46,7 @@ class SheetLayer final : public OverlayLayer {
 
   bool Press(Vec2 down, Vec2 up) override {
     for (size_t i = 0; i < slots_.size(); ++i)
-      if (Inside(down, slots_[i].first, slots_[i].second) && Inside(up, slots_[i].first, slots_[i].second)) {
+      if (Tapped(down, up, slots_[i].first, slots_[i].second)) {
         done = true;
         if (actions_[i].run) actions_[i].run();
         return true;

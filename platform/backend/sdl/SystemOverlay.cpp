@@ -9,22 +9,16 @@
 namespace zk {
 namespace {
 
-constexpr Color kScrim{0, 0, 0, 150};
-constexpr Color kCard{250, 250, 252, 255};
-constexpr Color kTitleInk{28, 28, 32, 255};
+using namespace system_look;
+constexpr Color kCard = kSheet;
+constexpr Color kTitleInk = kInk;
 constexpr Color kBodyInk{80, 80, 90, 255};
-constexpr Color kAccent{26, 115, 232, 255};
-constexpr Color kAccentPale{225, 236, 252, 255};
 constexpr Color kToast{50, 50, 56, 235};
 constexpr uint64_t kKeepFrames = 120;
 
 constexpr float kDialogWidth = 880;
 constexpr float kPad = 56;
 constexpr float kButtonHeight = 120;
-
-bool Inside(Vec2 p, Vec2 center, Vec2 size) {
-  return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
-}
 
 class DialogLayer final : public OverlayLayer {
  public:
@@ -54,7 +48,7 @@ class DialogLayer final : public OverlayLayer {
 
   bool Press(Vec2 down, Vec2 up) override {
     for (size_t i = 0; i < slots_.size() && i < dialog_.buttons.size(); ++i)
-      if (Inside(down, slots_[i].center, slots_[i].size) && Inside(up, slots_[i].center, slots_[i].size)) {
+      if (Tapped(down, up, slots_[i].center, slots_[i].size)) {
         Choose(i);
         return true;
       }
@@ -122,6 +116,11 @@ class NoticeLayer final : public OverlayLayer {
 };
 
 }  // namespace
+
+bool Tapped(Vec2 down, Vec2 up, Vec2 center, Vec2 size) {
+  auto inside = [&](Vec2 p) { return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2; };
+  return inside(down) && inside(up);
+}
 
 OverlayPainter::OverlayPainter(SDL_Renderer* renderer, render::FontSet& fonts, render::TextureCache& cache,
                                const render::Viewport& viewport, uint64_t frame)

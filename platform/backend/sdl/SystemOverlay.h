@@ -38,6 +38,19 @@ class OverlayPainter {
   uint64_t frame_;
 };
 
+// The system's look, shared by every layer so that they read as one system.
+namespace system_look {
+constexpr Color kScrim{0, 0, 0, 150};
+constexpr Color kSheet{250, 250, 252, 255};
+constexpr Color kInk{28, 28, 32, 255};
+constexpr Color kAccent{26, 115, 232, 255};
+constexpr Color kAccentPale{225, 236, 252, 255};
+}  // namespace system_look
+
+// A press that went down at `down` and up at `up`, both on the box at `center` of `size`: a tap
+// on a layer's control.
+bool Tapped(Vec2 down, Vec2 up, Vec2 center, Vec2 size);
+
 class OverlayLayer {
  public:
   virtual ~OverlayLayer() = default;

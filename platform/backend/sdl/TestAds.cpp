@@ -19,11 +19,9 @@ constexpr Color kInk{33, 33, 40, 255};
 constexpr Color kQuiet{96, 100, 112, 255};
 constexpr Color kShade{12, 12, 20, 235};
 constexpr Color kCard{255, 255, 255, 255};
-constexpr Color kAccent{26, 115, 232, 255};
+using system_look::kAccent;
 
-bool Inside(Vec2 p, const AdBox& b) {
-  return std::abs(p.x - b.center.x) <= b.size.x / 2 && std::abs(p.y - b.center.y) <= b.size.y / 2;
-}
+bool Tapped(Vec2 down, Vec2 up, const AdBox& b) { return zk::Tapped(down, up, b.center, b.size); }
 
 std::string SizeText(ads::AdSize s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
 
@@ -48,15 +46,15 @@ class TestAdLayer final : public OverlayLayer {
   bool Press(Vec2 down, Vec2 up) override {
     if (showingKind_) {
       AdKind kind = *showingKind_;
-      if (CloseShown() && Inside(down, closeBox_) && Inside(up, closeBox_))
+      if (CloseShown() && Tapped(down, up, closeBox_))
         network_.OnNetworkThread([this] { network_.CloseShowing(); });
-      else if (Inside(down, actionBox_) && Inside(up, actionBox_))
+      else if (Tapped(down, up, actionBox_))
         Raise(kind, ads::EventKind::Clicked);
       return true;  // a full-screen ad covers the game
     }
     for (const auto& b : banners_) {
       AdBox box = BannerBox(canvas_, b.size, b.position);
-      if (Inside(down, box) && Inside(up, box)) {
+      if (Tapped(down, up, box)) {
         Raise(b.kind, ads::EventKind::Clicked);
         return true;
       }
