@@ -136,21 +136,31 @@ class BareBoard {
   std::vector<SDL_Rect> cards_;
 };
 
-void BM_SteadyFrame105(benchmark::State& state) {
+// Every card drawn again in each frame, as when nothing is kept between frames (an accelerated
+// renderer's back buffer) or everything moved (a new step); the bare loop draws every card too.
+void SteadyFrames(benchmark::State& state, bool keep, bool walk) {
   auto game = Board(104);
   Target t;
   zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.KeepPixels(keep);
   BareBoard bare(t.sdl, *game);
-  Frame(r, *game);
+  std::vector<zk::SceneObject*> cards = game->QuestCards();
+  zk::render::DrawState s;
+  s.time = game->Eng().Time().time;
+  r.Draw(game->GetScene(), s);
   double gameMs = 0, bareMs = 0;
+  size_t next = 0;
   for (auto _ : state) {
+    if (walk) s.focus = cards[next++ % cards.size()];
     auto a = Clock::now();
-    Frame(r, *game);
+    r.Draw(game->GetScene(), s);
     auto b = Clock::now();
     bare.Frame();
     auto c = Clock::now();
     gameMs += Ms(b - a), bareMs += Ms(c - b);
     state.SetIterationTime((b - a).count() / 1e9);
+    // The bare loop drew over the game's frame: what the game keeps is gone.
+    if (keep) r.Invalidate(), r.Draw(game->GetScene(), s);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["cards"] = static_cast<double>(bare.Cards());
@@ -158,7 +168,14 @@ void BM_SteadyFrame105(benchmark::State& state) {
   state.counters["bare_ms"] = bareMs / n;
   state.counters["ratio"] = bareMs > 0 ? gameMs / bareMs : 0;
 }
+
+void BM_SteadyFrame105(benchmark::State& state) { SteadyFrames(state, false, false); }
 BENCHMARK(BM_SteadyFrame105)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame the window draws on the software renderer, whose surface keeps the last frame: the
+// keyboard's selection moves to the next card while the 104 others rest.
+void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) { SteadyFrames(state, true, true); }
+BENCHMARK(BM_SteadyFrame105KeptFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame right after a step that changes the card size (7, 55, 97 cards), beside the bare
 // steady frame of that board: the hitch the player would see.

@@ -78,11 +78,29 @@ void SceneRenderer::Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod,
   if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
   auto a = static_cast<uint8_t>(std::clamp(alpha * mod.a, 0.0f, 255.0f));
   if (a == 0) return;
-  SDL_SetTextureColorMod(t.texture.get(), mod.r, mod.g, mod.b);
-  SDL_SetTextureAlphaMod(t.texture.get(), a);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t.texture.get(), nullptr, nullptr, &tw, &th);
   bool plain = a == 255 && mod.r == 255 && mod.g == 255 && mod.b == 255;
-  if (plain && dst.w == t.width && dst.h == t.height && CopySolid(renderer_, t.texture.get(), dst)) return;
-  SDL_RenderCopy(renderer_, t.texture.get(), nullptr, &dst);
+  bool unscaled = dst.w == tw && dst.h == th;
+  Op op;
+  op.texture = t.texture.get();
+  op.id = t.id;
+  op.dst = dst;
+  op.clip = clip_;
+  op.color = static_cast<uint32_t>(mod.r) << 24 | static_cast<uint32_t>(mod.g) << 16 | static_cast<uint32_t>(mod.b) << 8 | a;
+  op.how = plain && unscaled && SolidityOf(op.texture) ? Op::Solid : Op::Blend;
+  op.scaled = !unscaled;
+  ops_.push_back(op);
+}
+
+void SceneRenderer::Fill(const SDL_Rect& dst, Color c) {
+  if (dst.w <= 0 || dst.h <= 0 || c.a == 0) return;
+  Op op;
+  op.dst = dst;
+  op.clip = clip_;
+  op.color = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+  op.how = Op::Fill;
+  ops_.push_back(op);
 }
 
 CachedTexture* SceneRenderer::Shape(const std::string& key, int w, int h, const ShapeStyle& style) {
@@ -100,10 +118,10 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   viewport_ = FitDesign(outW, outH, scene.CanvasSize());
   ApplyGridLayouts(scene.Root());
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  ops_.clear();
+  clip_ = {0, 0, outW, outH};
   DrawBackdrop(scene);
-  SDL_Rect clip{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  clip_ = {viewport_.x, viewport_.y, viewport_.w, viewport_.h};
   caretText_ = nullptr;
   hiddenText_ = nullptr;
   inputText_ = nullptr;
@@ -120,7 +138,11 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
     const SceneObject& child = *root.Child(i);
     DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  damage_ = Changed(outW, outH);
+  for (const SDL_Rect& r : damage_) Run(r);
+  lastOps_.swap(ops_);
+  lastW_ = outW, lastH_ = outH;
+  whole_ = false;
   cache_.Sweep(frame_, kKeepFrames);
   if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
   if (flatMemo_.size() > 1024) flatMemo_.clear();    // cards of runs long gone
@@ -170,10 +192,136 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
       }
     }
     backdropTexture_ = Upload(renderer_, s.get());
+    backdropId_ = cache_.NewId();
     // Opaque: a straight copy is much cheaper than a blend in the software renderer.
     if (backdropTexture_) SDL_SetTextureBlendMode(backdropTexture_.get(), SDL_BLENDMODE_NONE);
   }
-  if (backdropTexture_) SDL_RenderCopy(renderer_, backdropTexture_.get(), nullptr, nullptr);
+  if (!backdropTexture_) return;
+  Op op;
+  op.texture = backdropTexture_.get();
+  op.id = backdropId_;
+  op.dst = {0, 0, outW, outH};
+  op.clip = clip_;
+  op.how = Op::Opaque;
+  ops_.push_back(op);
+}
+
+SDL_Rect SceneRenderer::Op::Area() const {
+  SDL_Rect a{};
+  return SDL_IntersectRect(&dst, &clip, &a) ? a : SDL_Rect{};
+}
+
+namespace {
+
+// Rectangles that overlap become their union, so that no pixel is drawn twice.
+void Merge(std::vector<SDL_Rect>& rects) {
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      if (SDL_HasIntersection(&rects[i], &rects[j])) {
+        SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        j = i;  // the grown one may reach those passed over
+      }
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> SceneRenderer::Changed(int w, int h) const {
+  const SDL_Rect whole{0, 0, w, h};
+  if (!keepPixels_ || whole_ || w != lastW_ || h != lastH_) return {whole};
+  std::vector<SDL_Rect> rects;
+  auto add = [&rects](const SDL_Rect& r) {
+    if (!SDL_RectEmpty(&r)) rects.push_back(r);
+  };
+  // Ops kept from the last frame keep their order: a pixel that no op changed, came or went
+  // over, is drawn by the same ops in the same order as last time, so it is as it was.
+  auto hash = [](const Op& o) {
+    uint64_t k = o.id * 0x9E3779B97F4A7C15ull;
+    for (int v : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) k = (k ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return k ^ o.color;
+  };
+  std::unordered_map<uint64_t, std::vector<size_t>> at;
+  for (size_t i = 0; i < lastOps_.size(); ++i) at[hash(lastOps_[i])].push_back(i);
+  std::vector<bool> kept(lastOps_.size());
+  size_t next = 0;  // old ops before this one can no longer be kept
+  for (const Op& op : ops_) {
+    auto it = at.find(hash(op));
+    size_t match = lastOps_.size();
+    if (it != at.end())
+      for (size_t i : it->second)
+        if (i >= next && lastOps_[i] == op) {
+          match = i;
+          break;
+        }
+    if (match == lastOps_.size()) {
+      add(op.Area());
+      continue;
+    }
+    kept[match] = true;
+    next = match + 1;
+  }
+  for (size_t i = 0; i < lastOps_.size(); ++i)
+    if (!kept[i]) add(lastOps_[i].Area());
+  // A few places apart are drawn apart; many are drawn as one.
+  constexpr size_t kMostPlaces = 8;
+  auto gather = [&rects] {
+    SDL_Rect all = rects.front();
+    for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
+    rects = {all};
+  };
+  if (rects.size() > 8 * kMostPlaces) gather();
+  Merge(rects);
+  // What cannot be cut is drawn whole, and may reach further: until nothing more is caught.
+  for (bool grew = !rects.empty(); grew;) {
+    grew = false;
+    for (const Op& op : ops_) {
+      if (op.Exact()) continue;
+      SDL_Rect a = op.Area(), both{};
+      for (SDL_Rect& r : rects)
+        if (SDL_IntersectRect(&a, &r, &both) && (both.w != a.w || both.h != a.h)) {
+          SDL_UnionRect(&r, &a, &r);
+          grew = true;
+        }
+    }
+    Merge(rects);
+  }
+  if (rects.size() > kMostPlaces) gather();
+  std::vector<SDL_Rect> out;
+  for (const SDL_Rect& r : rects)
+    if (SDL_Rect in{}; SDL_IntersectRect(&r, &whole, &in)) out.push_back(in);
+  return out;
+}
+
+void SceneRenderer::Run(const SDL_Rect& area) {
+  SDL_Rect current{0, 0, -1, -1};
+  for (const Op& op : ops_) {
+    SDL_Rect clip{}, hit{};
+    if (!SDL_IntersectRect(&op.clip, &area, &clip) || !SDL_IntersectRect(&op.dst, &clip, &hit)) continue;
+    if (!SDL_RectEquals(&clip, &current)) {
+      SDL_RenderSetClipRect(renderer_, &clip);
+      current = clip;
+    }
+    auto r = static_cast<uint8_t>(op.color >> 24), g = static_cast<uint8_t>(op.color >> 16),
+         b = static_cast<uint8_t>(op.color >> 8), a = static_cast<uint8_t>(op.color);
+    switch (op.how) {
+      case Op::Fill:
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        SDL_RenderFillRect(renderer_, &op.dst);
+        break;
+      case Op::Opaque:
+        SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
+        break;
+      case Op::Solid:
+      case Op::Blend:
+        SDL_SetTextureColorMod(op.texture, r, g, b);
+        SDL_SetTextureAlphaMod(op.texture, a);
+        if (op.how == Op::Solid && CopySolid(renderer_, op.texture, op.dst)) break;
+        SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) {
@@ -264,9 +412,8 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
   // Flat rectangles need no texture: a fill is cheaper and exact.
   if (radius <= 0 && !img.outline && top == bottom) {
     Color c = Multiply(top, tint);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<uint8_t>(c.a * xf.alpha));
-    SDL_RenderFillRect(renderer_, &dst);
+    c.a = static_cast<uint8_t>(c.a * xf.alpha);
+    Fill(dst, c);
     return;
   }
   int w = Px(box.size.x * s), h = Px(box.size.y * s);
@@ -344,7 +491,7 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   if (oneLine) std::replace(shown.begin(), shown.end(), '\n', ' ');
   std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" + (style.bold ? "b" : "r") +
                     std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" +
-                    text.language + "|" + shown;
+                    text.language + "|" + std::to_string(fonts_->Order()) + "|" + shown;
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     TextBlock block = LayOutText(*fonts_, shown, style);
@@ -361,10 +508,9 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   if (oneLine && w + Px(8 * s) > area.w) {
     // Too long for the box: its end (where the caret is) stays in view, the start slides out.
     x = area.x + area.w - w - Px(8 * s);
-    SDL_RenderGetClipRect(renderer_, &outer);
-    SDL_Rect inside = area;
-    if (!SDL_RectEmpty(&outer)) SDL_IntersectRect(&outer, &area, &inside);
-    SDL_RenderSetClipRect(renderer_, &inside);
+    outer = clip_;
+    SDL_Rect inside{};
+    clip_ = SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{};
     clipped = true;
   }
   Blit(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
@@ -376,12 +522,9 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
       cx = x + static_cast<int>((last.x + last.width) * k) + Px(4 * s);
       cy = y + static_cast<int>((last.y + last.height / 2) * k);
     }
-    SDL_Rect bar{cx, cy - ch / 2, Px(4 * s), ch};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, text.color.r, text.color.g, text.color.b, text.color.a);
-    SDL_RenderFillRect(renderer_, &bar);
+    Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
   }
-  if (clipped) SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&outer) ? nullptr : &outer);
+  if (clipped) clip_ = outer;
 }
 
 }  // namespace zk::render

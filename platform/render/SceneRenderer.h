@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/render/Fonts.h"
@@ -54,6 +55,19 @@ class SceneRenderer {
   const Viewport& LastViewport() const { return viewport_; }
   // The last frame left cards to compose: draw again next frame.
   bool Pending() const { return pending_; }
+  // The output keeps its pixels from one frame to the next (a software renderer's surface does,
+  // an accelerated renderer's back buffer does not): a frame then redraws only where it differs
+  // from the last one.
+  void KeepPixels(bool keep) {
+    keepPixels_ = keep;
+    whole_ = true;
+  }
+  // The output's pixels were lost or drawn over by someone else: the next frame is drawn whole.
+  void Invalidate() { whole_ = true; }
+  // Where the last frame drew, in output pixels: rectangles apart, none when it drew nothing.
+  // What is drawn over the scene must be drawn there and only there, or it lands twice on the
+  // pixels kept.
+  const std::vector<SDL_Rect>& Damage() const { return damage_; }
   FontSet& Fonts() { return *fonts_; }
 
  private:
@@ -77,7 +91,28 @@ class SceneRenderer {
   void DrawRing(const Box& box, const Xform& xf, float radius, Color color);
   SDL_Rect ToPixels(const Box& box, const Xform& xf) const;
   SDL_Rect Place(const Box& box, const Xform& xf, int w, int h) const;
+  // Drawing is recorded first, then done only where this frame differs from the last.
+  struct Op {
+    enum How : uint8_t { Blend, Solid, Opaque, Fill };
+    SDL_Texture* texture = nullptr;
+    uint64_t id = 0;  // what the texture holds
+    SDL_Rect dst{}, clip{};
+    uint32_t color = 0;  // the texture's colour and alpha modulation, or the fill's colour
+    How how = Blend;
+    bool scaled = false;
+    // Cut by any clip, it gives the very pixels it gives whole (a scaled copy may sample its
+    // source a little differently once cut).
+    bool Exact() const { return !scaled; }
+    SDL_Rect Area() const;  // the pixels it can touch
+    bool operator==(const Op& o) const {
+      return texture == o.texture && id == o.id && SDL_RectEquals(&dst, &o.dst) && SDL_RectEquals(&clip, &o.clip) &&
+             color == o.color && how == o.how && scaled == o.scaled;
+    }
+  };
   void Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha);
+  void Fill(const SDL_Rect& dst, Color c);
+  std::vector<SDL_Rect> Changed(int w, int h) const;  // where ops_ differs from lastOps_, on a w x h output
+  void Run(const SDL_Rect& area);
   CachedTexture* Shape(const std::string& key, int w, int h, const ShapeStyle& style);
 
   SDL_Renderer* renderer_;
@@ -103,6 +138,13 @@ class SceneRenderer {
   };
   std::unordered_map<const SceneObject*, FlatMemo> flatMemo_;  // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
+  uint64_t backdropId_ = 0;
+  std::vector<Op> ops_, lastOps_;
+  SDL_Rect clip_{};  // what the ops recorded now are clipped to
+  bool keepPixels_ = false;
+  bool whole_ = true;
+  int lastW_ = 0, lastH_ = 0;
+  std::vector<SDL_Rect> damage_;
 };
 
 }  // namespace zk::render

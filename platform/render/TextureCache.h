@@ -16,6 +16,7 @@ struct CachedTexture {
   int width = 0, height = 0;
   std::vector<TextLine> lines;  // for text: where each line landed
   uint64_t usedAt = 0;
+  uint64_t id = 0;  // set by the cache: no two textures it ever held share one
 };
 
 class TextureCache {
@@ -28,8 +29,11 @@ class TextureCache {
   }
   CachedTexture& Put(const std::string& key, CachedTexture value, uint64_t frame) {
     value.usedAt = frame;
+    value.id = NewId();
     return entries_[key] = std::move(value);
   }
+  // A name for a texture made outside the cache, from the same series.
+  uint64_t NewId() { return ++ids_; }
   void Sweep(uint64_t frame, uint64_t maxAge) {
     for (auto it = entries_.begin(); it != entries_.end();)
       it = frame - it->second.usedAt > maxAge ? entries_.erase(it) : std::next(it);
@@ -37,6 +41,7 @@ class TextureCache {
 
  private:
   std::unordered_map<std::string, CachedTexture> entries_;
+  uint64_t ids_ = 0;
 };
 
 }  // namespace zk::render

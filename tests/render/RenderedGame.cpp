@@ -65,6 +65,17 @@ zk::Color RenderedGame::Pixel(int x, int y) const {
   return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)};
 }
 
+std::vector<uint32_t> RenderedGame::Pixels() const {
+  const SDL_Surface* s = surface_.get();
+  std::vector<uint32_t> out;
+  out.reserve(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4);
+    out.insert(out.end(), row, row + s->w);
+  }
+  return out;
+}
+
 zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
   zk::render::Viewport v = zk::render::FitDesign(surface_->w, surface_->h, scene::kCanvasSize);
   return {v.x + design.x * v.scale, v.y + design.y * v.scale};

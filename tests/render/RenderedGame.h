@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/render/SceneRenderer.h"
 #include "tests/support/GameFixture.h"
@@ -34,6 +35,7 @@ class RenderedGame {
   void ToQuestView();
   void Draw(const zk::render::DrawState& state = {});  // the current frame again, at the current time
   zk::Color Pixel(int x, int y) const;
+  std::vector<uint32_t> Pixels() const;  // the whole surface, row by row
   zk::render::SceneRenderer& Renderer() { return *renderer_; }
   SDL_Renderer* Sdl() { return sdl_; }
   // Design units to pixels of the surface.

@@ -265,6 +265,9 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     if (recording) input.record = [&recorder](const std::string& line) { recorder.Line(line); };
     // The game steps every frame; the window draws and presents only what changed.
     render::PresentGate gate;
+    // The software renderer's window surface keeps its pixels between presents.
+    SDL_RendererInfo info{};
+    renderer.KeepPixels(SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
     bool drawn = false;
     double overlayDrawn = -1;
     uint64_t adsSeen = ~uint64_t{0};
@@ -277,11 +280,18 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       double now = SDL_GetTicks() / 1000.0;
       bool overlayDue = overlay.Modal() || (overlay.Showing() && now - overlayDrawn >= kOverlayRefresh);
       uint64_t adsNow = network.Generation();
-      drawn = gate.Due(engine.GetScene(), state) || overlayDue || std::exchange(adsSeen, adsNow) != adsNow;
+      bool overlayChanged = overlayDue || std::exchange(adsSeen, adsNow) != adsNow;
+      drawn = gate.Due(engine.GetScene(), state) || overlayChanged;
       if (!drawn) return;
+      // Only the scene's own changes are drawn in part: the overlay is drawn over them there.
+      if (overlayChanged || overlay.Showing()) renderer.Invalidate();
       renderer.Draw(engine.GetScene(), state);
       if (renderer.Pending()) gate.Invalidate();  // cards left to compose: the next frame draws
-      overlay.Draw(renderer.LastViewport(), now);
+      for (const SDL_Rect& r : renderer.Damage()) {
+        SDL_RenderSetClipRect(sdl.renderer, &r);
+        overlay.Draw(renderer.LastViewport(), now);
+      }
+      SDL_RenderSetClipRect(sdl.renderer, nullptr);
       overlayDrawn = now;
     };
 
@@ -338,7 +348,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
-      if (input.TakeActivity()) gate.Invalidate();
+      if (input.TakeActivity()) {
+        gate.Invalidate();
+        renderer.Invalidate();  // exposed, resized: the window's pixels may be gone
+      }
       // A rest is time that passed, not a stall: all of it counts, and the cap is for the rest of
       // the frame.
       float step = static_cast<float>(rested) + std::min(dt - static_cast<float>(rested), kLongestStep);
