@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Scene.h"
+#include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shapes.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TextInput.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -59,6 +62,30 @@ void BM_FrameMainScreen(benchmark::State& state) {
   for (auto _ : state) Frame(r, game);
 }
 BENCHMARK(BM_FrameMainScreen)->Unit(benchmark::kMillisecond);
+
+// A caret flip on the main screen, the only change, as the window sees it at rest while the
+// player types: the gate's look of the scene, then the frame; kept pixels or the whole screen.
+void CaretFlips(benchmark::State& state, bool keep) {
+  zt::GameFixture game;
+  game.Recorder().enabled = false;
+  game.Wait(1.5);
+  game.GetScene().FindComponent<zk::TextInput>()->focused = true;
+  Target t;
+  zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.KeepPixels(keep);
+  zk::render::PresentGate gate;
+  zk::render::DrawState s;
+  s.time = game.Eng().Time().time;
+  for (int i = 0; i < 2; ++i, s.caretOn = !s.caretOn) r.Draw(game.GetScene(), s);
+  for (auto _ : state) {
+    s.caretOn = !s.caretOn;
+    if (gate.Due(game.GetScene(), s)) r.Draw(game.GetScene(), s);
+  }
+}
+void BM_CaretFlipWhole(benchmark::State& state) { CaretFlips(state, false); }
+BENCHMARK(BM_CaretFlipWhole)->Unit(benchmark::kMillisecond);
+void BM_CaretFlipKept(benchmark::State& state) { CaretFlips(state, true); }
+BENCHMARK(BM_CaretFlipKept)->Unit(benchmark::kMillisecond);
 
 void BM_FrameLargestBoard(benchmark::State& state) {
   auto game = LargestBoard();

@@ -333,6 +333,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       for (SDL_Event e; SDL_PollEvent(&e);) {
         if (waker.Took(e)) continue;
         input.Handle(e);
+        if (e.type == SDL_WINDOWEVENT) renderer.Invalidate();  // exposed, resized: its pixels may be gone
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Vec2 size = OutputSize(sdl.renderer);
           if (size.x > 0 && size.y > 0 && !(size == engine.ScreenSize())) {
@@ -348,10 +349,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = now;
-      if (input.TakeActivity()) {
-        gate.Invalidate();
-        renderer.Invalidate();  // exposed, resized: the window's pixels may be gone
-      }
+      if (input.TakeActivity()) gate.Invalidate();
       // A rest is time that passed, not a stall: all of it counts, and the cap is for the rest of
       // the frame.
       float step = static_cast<float>(rested) + std::min(dt - static_cast<float>(rested), kLongestStep);
