@@ -62,9 +62,10 @@ case "${1:-}" in
     # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
     build clang
     ctest --preset clang -j "$jobs"
-    # The tests of work that crosses threads (the ad network's callbacks), under ThreadSanitizer:
+    # The tests of work that crosses threads (the ad network's callbacks, the sound card opened
+    # on its own thread), under ThreadSanitizer:
     # only their targets are built, which keeps this step to about a minute on two cores.
-    build tsan --target ads_thread_tests ads_tests share_tests
+    build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -L threads -j "$jobs"
     # Every libFuzzer target for 60 s, all at once (clang 14, ASan + UBSan).
     build fuzz

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "platform/ads/SimulatedNetwork.h"
@@ -183,19 +182,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   sdl.renderer = MakeRenderer(sdl.window, options.renderer);
   if (!sdl.renderer) return Fail(appName, "cannot draw into the window");
 
-  SdlAudioOutput sdlAudio;
-  NullAudioOutput silence;
-  AudioOutput* audio = &sdlAudio;
-  std::jthread sounds;
-  if (sdlAudio.Open()) {
-    sounds = std::jthread([&] {
-      if (options.prepareSounds) options.prepareSounds();
-      sdlAudio.SetReady();
-    });
-  } else {
-    Debug::Log("audio: " + sdlAudio.Failure() + "; playing without sound");
-    audio = &silence;
-  }
+  // The sound card opens beside the scene's build and first frame; the game's sounds wait in the
+  // mixer until it is heard.
+  SdlAudioOutput audio;
+  audio.OpenInBackground(options.prepareSounds);
 
   DesktopServices services(settings.paths, options.packageId);
   services.deviceLanguage = options.deviceLanguage;
@@ -239,7 +229,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       recorder.SetInner(&log);
       SetLogSink(&recorder);
     }
-    AppInstance app(launch, services, *audio, options.android ? &phone : nullptr,
+    AppInstance app(launch, services, audio, options.android ? &phone : nullptr,
                     MediaServices{&cameras, &shareSheet, &screenshots}, &network);
     Engine& engine = app.GetEngine();
 

@@ -1,15 +1,41 @@
 #include "platform/backend/sdl/SdlAudio.h"
 
+#include "platform/base/Log.h"
+
 namespace zk {
 namespace {
 Mixer::Settings SettingsOf(const AudioSource& s) { return {s.loop, s.mute, s.volume}; }
 }  // namespace
 
-SdlAudioOutput::SdlAudioOutput() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    failure_ = SDL_GetError();
-    return;
+SdlAudioOutput::~SdlAudioOutput() {
+  if (opener_.joinable()) opener_.join();
+  // Closing waits for the callback, which takes the mutex: never under it.
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::OpenInBackground(std::function<void()> prepare) {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Idle) return;
+    state_ = State::Opening;
+    mixer_.SetReady(false);
   }
+  opener_ = std::jthread([this, prepare = std::move(prepare)] { Open(prepare); });
+}
+
+void SdlAudioOutput::Open(const std::function<void()>& prepare) {
+  auto fail = [this](std::string why) {
+    Debug::Log("audio: " + why + "; playing without sound");
+    {
+      std::lock_guard lock(mutex_);
+      state_ = State::Failed;
+      failure_ = why;
+      mixer_ = Mixer();  // what waited is dropped: nothing will ever play it
+    }
+    settled_.notify_all();
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   ownsSubsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = AudioClip::kSampleRate;
@@ -19,37 +45,47 @@ SdlAudioOutput::SdlAudioOutput() {
   want.callback = &SdlAudioOutput::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  mixer_.SetReady(false);
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) {
-    failure_ = SDL_GetError();
-    return;
+    std::string why = SDL_GetError();
+    // This waits for the watcher thread's next tick, here and not on the window's path.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsSubsystem_ = false;
+    return fail(why);
   }
-  channels_ = have.channels;
+  {
+    std::lock_guard lock(mutex_);
+    channels_ = have.channels;
+    state_ = State::Open;
+  }
+  settled_.notify_all();
   SDL_PauseAudioDevice(device_, 0);
+  if (prepare) prepare();
+  Locked([&] { mixer_.SetReady(true); });
 }
 
-SdlAudioOutput::~SdlAudioOutput() {
-  if (device_) SDL_CloseAudioDevice(device_);
-  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool SdlAudioOutput::WaitOpened() {
+  std::unique_lock lock(mutex_);
+  settled_.wait(lock, [&] { return state_ != State::Opening; });
+  return state_ == State::Open;
+}
+
+std::string SdlAudioOutput::Failure() {
+  std::lock_guard lock(mutex_);
+  return failure_;
 }
 
 void SdlAudioOutput::Callback(void* self, Uint8* stream, int len) {
   auto* out = static_cast<SdlAudioOutput*>(self);
+  std::lock_guard lock(out->mutex_);
   int frames = len / static_cast<int>(sizeof(int16_t)) / out->channels_;
   out->mixer_.Mix(reinterpret_cast<int16_t*>(stream), frames, out->channels_);
 }
 
 template <class F>
 void SdlAudioOutput::Locked(F&& f) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
-  f();
-  SDL_UnlockAudioDevice(device_);
-}
-
-void SdlAudioOutput::SetReady() {
-  Locked([&] { mixer_.SetReady(true); });
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Failed) f();
 }
 
 void SdlAudioOutput::Play(const AudioSource& s) {

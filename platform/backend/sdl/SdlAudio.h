@@ -1,8 +1,15 @@
 #pragma once
 // Sound on the machine's audio device through SDL, mixed by our own Mixer in SDL's callback.
+// The device opens on a thread of its own, so that the window draws its first frame meanwhile:
+// finding out that there is no sound card (PulseAudio, then ALSA's configuration) takes longer
+// than drawing it.
 #include <SDL.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/backend/sdl/Mixer.h"
@@ -11,17 +18,24 @@ namespace zk {
 
 class SdlAudioOutput final : public AudioOutput {
  public:
-  // Opens the default device; when that fails, Open() is false and every call does nothing.
-  SdlAudioOutput();
+  SdlAudioOutput() = default;
   ~SdlAudioOutput() override;
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  bool Open() const { return device_ != 0; }
-  const std::string& Failure() const { return failure_; }
-  // The clips' samples are filled in: start hearing them.
-  void SetReady();
+  // Opens the default device on the output's own thread. Once it is open, `prepare` fills the
+  // clips' samples there and they start to be heard. When none opens, the audio subsystem is shut
+  // again on that thread (SDL's device watcher with it, which would wake ten times a second), the
+  // log says so, and every call does nothing from then on. Call it once, after the window's hints
+  // are set: SDL reads its hints while opening.
+  void OpenInBackground(std::function<void()> prepare);
+  // Waits for the opening to end: whether a device opened (false before OpenInBackground).
+  bool WaitOpened();
+  // Why no device opened; empty while opening and once open.
+  std::string Failure();
 
+  // Until the device is open, what is asked waits in the mixer, as it does until the samples are
+  // filled in: the music starts from its beginning and the one-shots play once it is heard.
   void Play(const AudioSource& source) override;
   void Stop(const AudioSource& source) override;
   void Pause(const AudioSource& source) override;
@@ -29,15 +43,23 @@ class SdlAudioOutput final : public AudioOutput {
   void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volume) override;
 
  private:
+  enum class State { Idle, Opening, Open, Failed };
   static void Callback(void* self, Uint8* stream, int len);
+  void Open(const std::function<void()>& prepare);
   template <class F>
   void Locked(F&& f);
 
-  SDL_AudioDeviceID device_ = 0;
+  // Guards everything below; SDL's callback thread takes it too.
+  std::mutex mutex_;
+  std::condition_variable settled_;
+  State state_ = State::Idle;
   int channels_ = 2;
-  bool ownsSubsystem_ = false;
   std::string failure_;
   Mixer mixer_;
+  // Written by the opening thread only, and read once it has been joined.
+  SDL_AudioDeviceID device_ = 0;
+  bool ownsSubsystem_ = false;
+  std::jthread opener_;
 };
 
 }  // namespace zk
