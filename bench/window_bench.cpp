@@ -1,6 +1,8 @@
 // The window beside bare SDL programs doing the same kind of work, measured in the same run:
 //   RestCpu           CPU of the whole process at rest on the main screen, the caret blinking (Xvfb)
-//   StartUp           start to the first presented frame, and peak memory (Xvfb)
+//   StartUp           start to the first presented frame, and peak memory (Xvfb), beside both the
+//                     bare first frame and the bare first screen (bare_screen: texts,
+//                     a picture and the audio device, as the game's first frame has them)
 // Ratios against the bare program are the figures to read; absolute times move with the machine.
 // The frame costs beside a bare loop are in render_bench.
 #include <benchmark/benchmark.h>
@@ -64,6 +66,11 @@ Launched LaunchBare(const zt::XServer& x, const fs::path& dir, const char* mode)
   return Launch({ZORVIK_BARE_SDL, mode}, x.Display(), out, [&] { return FileHas(out, "first frame"); });
 }
 
+Launched LaunchBareScreen(const zt::XServer& x, const fs::path& dir) {
+  const fs::path out = dir / "bare-screen.txt";
+  return Launch({ZORVIK_BARE_SCREEN, ZORVIK_TITLE_PNG}, x.Display(), out, [&] { return FileHas(out, "first frame"); });
+}
+
 void Stop(Launched& l) {
   if (l.pid <= 0) return;
   ::kill(l.pid, SIGTERM);
@@ -109,19 +116,22 @@ BENCHMARK(BM_RestCpu)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_StartUp(benchmark::State& state) {
   if (!HaveXvfb(state)) return;
   zt::XServer x;
-  double gameMs = 0, bareMs = 0, gameMiB = 0, bareMiB = 0;
+  double gameMs = 0, bareMs = 0, gameMiB = 0, bareMiB = 0, screenMs = 0, screenMiB = 0;
   int runs = 0;
   for (auto _ : state) {
     zt::TempFolder home;
     Launched g = LaunchGame(x, home.Path());
     Launched b = LaunchBare(x, home.Path(), "first-frame");
+    Launched s = LaunchBareScreen(x, home.Path());
     std::this_thread::sleep_for(1s);  // peak memory includes what the first second brings
-    gameMs += g.firstFrameMs, bareMs += b.firstFrameMs;
+    gameMs += g.firstFrameMs, bareMs += b.firstFrameMs, screenMs += s.firstFrameMs;
     gameMiB = std::max(gameMiB, zt::PeakMiB(g.pid));
     bareMiB = std::max(bareMiB, zt::PeakMiB(b.pid));
+    screenMiB = std::max(screenMiB, zt::PeakMiB(s.pid));
     ++runs;
     Stop(g);
     Stop(b);
+    Stop(s);
   }
   state.counters["game_first_frame_ms"] = gameMs / runs;
   state.counters["bare_first_frame_ms"] = bareMs / runs;
@@ -129,6 +139,11 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["game_peak_MiB"] = gameMiB;
   state.counters["bare_peak_MiB"] = bareMiB;
   state.counters["ratio_MiB"] = bareMiB > 0 ? gameMiB / bareMiB : 0;
+  // Against the bare program that does the kind of work the game's first frame does.
+  state.counters["screen_first_frame_ms"] = screenMs / runs;
+  state.counters["ratio_ms_screen"] = screenMs > 0 ? gameMs / screenMs : 0;
+  state.counters["screen_peak_MiB"] = screenMiB;
+  state.counters["ratio_MiB_screen"] = screenMiB > 0 ? gameMiB / screenMiB : 0;
 }
 BENCHMARK(BM_StartUp)->Iterations(5)->Unit(benchmark::kSecond);
 
