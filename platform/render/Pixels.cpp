@@ -56,34 +56,46 @@ std::vector<Tap> Taps(int src, int dst) {
 SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
   SurfacePtr out = NewSurface(dstW, dstH);
   if (!out || w <= 0 || h <= 0) return out;
-  // Premultiplied while filtering, so clear pixels lend no colour to the edge.
-  std::vector<float> pre(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) {
-    float a = rgba[i * 4 + 3] / 255.0f;
-    for (int c = 0; c < 3; ++c) pre[i * 4 + static_cast<size_t>(c)] = rgba[i * 4 + static_cast<size_t>(c)] * a;
-    pre[i * 4 + 3] = a;
-  }
   std::vector<Tap> tx = Taps(w, dstW), ty = Taps(h, dstH);
-  std::vector<float> rows(static_cast<size_t>(dstW) * static_cast<size_t>(h) * 4);
-  for (int y = 0; y < h; ++y)
+  // Source rows are filtered across when an output row first asks for them, and only as many as
+  // one vertical tap reaches are kept: a large picture needs no float copy of itself (a title was
+  // 6 MB of floats for a moment at start-up).
+  size_t reach = 1;
+  for (const Tap& t : ty) reach = std::max(reach, t.weights.size());
+  const size_t rowFloats = static_cast<size_t>(dstW) * 4;
+  std::vector<float> rows(reach * rowFloats);
+  std::vector<int> held(reach, -1);  // the source row each slot holds
+  auto across = [&](int y) -> const float* {
+    size_t slot = static_cast<size_t>(y) % reach;
+    float* o = &rows[slot * rowFloats];
+    if (held[slot] == y) return o;
+    held[slot] = y;
+    const uint8_t* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
     for (int x = 0; x < dstW; ++x) {
       const Tap& t = tx[static_cast<size_t>(x)];
       float acc[4] = {0, 0, 0, 0};
       for (size_t k = 0; k < t.weights.size(); ++k) {
-        const float* p = &pre[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(t.first) + k) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
+        const uint8_t* p = src + (static_cast<size_t>(t.first) + k) * 4;
+        // Premultiplied while filtering, so clear pixels lend no colour to the edge.
+        float a = p[3] / 255.0f;
+        const float pre[4] = {p[0] * a, p[1] * a, p[2] * a, a};
+        for (int c = 0; c < 4; ++c) acc[c] += pre[c] * t.weights[k];
       }
-      float* o = &rows[(static_cast<size_t>(y) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) * 4];
-      for (int c = 0; c < 4; ++c) o[c] = acc[c];
+      for (int c = 0; c < 4; ++c) o[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] = acc[c];
     }
+    return o;
+  };
   auto* px = static_cast<uint32_t*>(out->pixels);
   int stride = out->pitch / 4;
-  for (int y = 0; y < dstH; ++y)
+  std::vector<const float*> taps(reach);
+  for (int y = 0; y < dstH; ++y) {
+    const Tap& t = ty[static_cast<size_t>(y)];
+    // The rows of one tap are consecutive, so they sit in distinct slots.
+    for (size_t k = 0; k < t.weights.size(); ++k) taps[k] = across(t.first + static_cast<int>(k));
     for (int x = 0; x < dstW; ++x) {
-      const Tap& t = ty[static_cast<size_t>(y)];
       float acc[4] = {0, 0, 0, 0};
       for (size_t k = 0; k < t.weights.size(); ++k) {
-        const float* p = &rows[((static_cast<size_t>(t.first) + k) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) * 4];
+        const float* p = taps[k] + static_cast<size_t>(x) * 4;
         for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
       }
       float a = std::clamp(acc[3], 0.0f, 1.0f);
@@ -91,6 +103,7 @@ SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
       uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
       px[y * stride + x] = alpha << 24 | channel(acc[0]) << 16 | channel(acc[1]) << 8 | channel(acc[2]);
     }
+  }
   return out;
 }
 
