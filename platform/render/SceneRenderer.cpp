@@ -417,6 +417,20 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
     return;
   }
   int w = Px(box.size.x * s), h = Px(box.size.y * s);
+  // An opaque gradient with square corners is rows of flat colour: filled where its texture
+  // would land, with the texture's own rows, it needs no screen-sized texture (a splash's was 2 MB).
+  if (radius <= 0 && !img.outline && top.a == 255 && bottom.a == 255 && tint == kWhite && xf.alpha >= 1 &&
+      xf.scale == 1) {
+    SDL_Rect at = Place(box, xf, w, h);
+    for (int y = 0; y < h;) {
+      Color c = GradientRow(top, bottom, y, h);
+      int rows = 1;
+      while (y + rows < h && GradientRow(top, bottom, y + rows, h) == c) ++rows;
+      Fill({at.x, at.y + y, at.w, rows}, c);
+      y += rows;
+    }
+    return;
+  }
   ShapeStyle style{w, h, radius * s, top, bottom, img.outline, OutlineWidthPx(s)};
   std::string key = "shape|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) +
                     "|" + Hex(top) + Hex(bottom) + "|" + (img.outline ? Hex(*img.outline) : "-") + "|" +

@@ -34,6 +34,11 @@ Color Over(Color over, float overCoverage, Color under) {
 
 }  // namespace
 
+Color GradientRow(Color top, Color bottom, int y, int height) {
+  float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
+  return Mix(top, bottom, t);
+}
+
 SurfacePtr DrawShape(const ShapeStyle& st) {
   SurfacePtr s = NewSurface(st.width, st.height);
   if (!s) return s;
@@ -42,8 +47,7 @@ SurfacePtr DrawShape(const ShapeStyle& st) {
   auto* px = static_cast<uint32_t*>(s->pixels);
   int stride = s->pitch / 4;
   for (int y = 0; y < st.height; ++y) {
-    float t = st.height > 1 ? static_cast<float>(y) / static_cast<float>(st.height - 1) : 0.0f;
-    Color fill = Mix(st.top, st.bottom, t);
+    Color fill = GradientRow(st.top, st.bottom, y, st.height);
     for (int x = 0; x < st.width; ++x) {
       float d = RoundedRectDistance(x + 0.5f - hw, y + 0.5f - hh, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);

@@ -22,6 +22,8 @@ struct ShapeStyle {
 float RoundedRectDistance(float px, float py, float halfW, float halfH, float radius);
 
 SurfacePtr DrawShape(const ShapeStyle& style);
+// The fill of row `y` of a shape `height` rows tall, top to bottom (what DrawShape puts there).
+Color GradientRow(Color top, Color bottom, int y, int height);
 
 // A soft shadow (or glow) of a rounded rectangle in `color`, `blur` pixels wide on every side.
 // The surface is the shape plus `ShadowPad(blur)` around it. With `hole`, what an opaque shape

@@ -7,6 +7,7 @@
 #include "Assets/Scene/MainScene.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "platform/render/Pictures.h"
+#include "platform/render/Shapes.h"
 #include "platform/render/Style.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -87,6 +88,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Backdrop,
                          ::testing::Values(SurfaceCase{1080, 1920}, SurfaceCase{540, 960}, SurfaceCase{1600, 1920},
                                            SurfaceCase{720, 1800}),
                          [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+
+// The splash's gradient is drawn as bands of flat colour, not as a texture the size of the screen:
+// every row must be the row its texture had, and where the texture stood.
+TEST_P(Backdrop, TheSplashGradientHasTheRowsOfTheTextureItNoLongerNeeds) {
+  const int w = GetParam().w, h = GetParam().h;
+  zt::RenderedGame g(w, h);
+  g.Object("Splash").SetActive(true);  // it shows for the first second, which the fixture is past
+  g.Draw();
+  zk::render::Viewport v = zk::render::FitDesign(w, h, scene::kCanvasSize);
+  const int tw = zk::render::Px(scene::kCanvasSize.x * v.scale), th = zk::render::Px(scene::kCanvasSize.y * v.scale);
+  zk::render::SurfacePtr texture = zk::render::DrawShape({tw, th, 0, scene::look::kIndigo, scene::look::kViolet, {}, 0});
+  ASSERT_TRUE(texture);
+  auto texel = [&](int x, int y) {
+    uint32_t p = static_cast<const uint32_t*>(texture->pixels)[y * (texture->pitch / 4) + x];
+    return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+  };
+  // Placed centred on the canvas at its exact size, as the texture was.
+  const int x0 = static_cast<int>(std::lround(v.x + scene::kCanvasSize.x / 2 * v.scale - tw / 2.0f));
+  const int y0 = static_cast<int>(std::lround(v.y + scene::kCanvasSize.y / 2 * v.scale - th / 2.0f));
+  int mismatched = 0;
+  for (int y = 0; y < th; ++y)
+    for (int x : {0, 1, tw / 20, tw - 2, tw - 1})  // beside the splash's words
+      if (y0 + y >= 0 && y0 + y < h && x0 + x >= 0 && x0 + x < w && g.Pixel(x0 + x, y0 + y) != texel(x, y)) ++mismatched;
+  EXPECT_EQ(mismatched, 0);
+}
 
 TEST(Cards, EachMemoriseCardShowsItsOwnPictureWhereTheGridPutsIt) {
   zt::RenderedGame g;
