@@ -14,24 +14,30 @@ constexpr png_uint_32 kMaxSide = 4096;
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-}  // namespace
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
-
-  // The simplified API reports errors by return value, so no setjmp crosses
-  // our C++ objects.
-  png_image image{};
+// Reads the header into `image`; false (with `image` freed) for anything not a picture of ours.
+bool BeginRead(std::FILE* file, png_image& image) {
+  image = png_image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_stdio(&image, file.get())) {
+  // The simplified API reports errors by return value, so no setjmp crosses our C++ objects.
+  if (!png_image_begin_read_from_stdio(&image, file)) {
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
     png_image_free(&image);
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  png_image image;
+  if (!file || !BeginRead(file.get(), image)) return std::nullopt;
   image.format = PNG_FORMAT_RGBA;
 
   RgbaImage out;
@@ -44,6 +50,15 @@ std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
   }
   png_image_free(&image);
   return out;
+}
+
+std::optional<PngSize> ReadPngSize(const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  png_image image;
+  if (!file || !BeginRead(file.get(), image)) return std::nullopt;
+  PngSize size{static_cast<int>(image.width), static_cast<int>(image.height)};
+  png_image_free(&image);
+  return size;
 }
 
 }  // namespace zk

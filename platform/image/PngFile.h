@@ -16,4 +16,11 @@ struct RgbaImage {
 // nullopt for anything that is not a readable PNG; never throws.
 std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path);
 
+struct PngSize {
+  int width = 0, height = 0;
+};
+// The size in the file's header, without decoding its pixels; nullopt where LoadPicturePng would
+// refuse the header. Damage past the header shows only when the pixels are decoded.
+std::optional<PngSize> ReadPngSize(const std::filesystem::path& path);
+
 }  // namespace zk

@@ -90,7 +90,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
     }
 
   struct Placed {
-    const RgbaImage* rgba;
+    std::shared_ptr<const RgbaImage> rgba;
     SDL_Rect rect;  // inside the face, pixels
     Color color;
     std::string file;
@@ -101,9 +101,9 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   std::string key = "flat|" + blankKey;
   std::string content;  // the card's pictures whatever their size
   for (const Part& p : parts) {
-    const RgbaImage* rgba = Decoded(*p.image->sprite);
+    std::shared_ptr<const RgbaImage> rgba = Decoded(*p.image->sprite);
     if (!rgba) continue;
-    Box inner = FitInside(p.box, *rgba);
+    Box inner = FitInside(p.box, {rgba->width, rgba->height});
     int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);
     int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - pw / 2.0f));
     int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - ph / 2.0f));

@@ -476,15 +476,17 @@ void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Colo
 }
 
 void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf, Color tint) {
-  const RgbaImage* rgba = Decoded(*img.sprite);
-  if (!rgba) return;
-  Box inner = FitInside(box, *rgba);
+  std::optional<PictureSize> size = SizeOf(*img.sprite);
+  if (!size) return;
+  Box inner = FitInside(box, *size);
   float s = viewport_.scale;
   int w = Px(inner.size.x * s), h = Px(inner.size.y * s);
   std::string key = "pic|" + img.sprite->file + "|" + std::to_string(w) + "x" + std::to_string(h);
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     // Scaled once here, so the frame is a plain copy however many cards show it.
+    std::shared_ptr<const RgbaImage> rgba = Decoded(*img.sprite);
+    if (!rgba) return;
     SurfacePtr surf = ResampleRgba(rgba->rgba.data(), rgba->width, rgba->height, w, h);
     t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
   }

@@ -68,12 +68,16 @@ TEST(LoadPicturePng, ReadsAGeneratedPicture) {
   EXPECT_EQ(img->width, 128);
   EXPECT_EQ(img->height, 128);
   EXPECT_EQ(img->rgba.size(), 128u * 128u * 4u);
+  const auto size = zk::ReadPngSize(WriteTemp("intact", real));
+  ASSERT_TRUE(size.has_value());
+  EXPECT_TRUE(size->width == 128 && size->height == 128);
 }
 
 TEST(LoadPicturePng, RejectsDamagedFiles) {
   struct Case {
     const char* label;
     std::function<Bytes()> make;
+    bool headerReadable = false;  // damage past the header shows only when the pixels are decoded
   };
   const Case cases[] = {
       {"empty", [] { return Bytes{}; }},
@@ -97,27 +101,35 @@ TEST(LoadPicturePng, RejectsDamagedFiles) {
          Bytes b = RealPicture();
          b.resize(b.size() / 2);
          return b;
-       }},
+       }, true},
       {"missing_end", [] {
          Bytes b = RealPicture();
          b.resize(b.size() - 20);
          return b;
-       }},
+       }, true},
       {"flipped_data_byte", [] {
          Bytes b = RealPicture();
          b[b.size() / 2] ^= 0xFF;
          return b;
-       }},
+       }, true},
       {"huge_header", HugeHeader},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(LoadPicturePng(WriteTemp(c.label, c.make())).has_value()) << c.label;
+    const auto file = WriteTemp(c.label, c.make());
+    EXPECT_FALSE(LoadPicturePng(file).has_value()) << c.label;
+    const auto size = zk::ReadPngSize(file);
+    EXPECT_EQ(size.has_value(), c.headerReadable) << c.label;
+    if (size) {
+      EXPECT_TRUE(size->width == 128 && size->height == 128) << c.label;
+    }
   }
 }
 
 TEST(LoadPicturePng, RejectsMissingFileAndDirectory) {
   EXPECT_FALSE(LoadPicturePng(kDir / "no_such_picture.png").has_value());
   EXPECT_FALSE(LoadPicturePng(kDir).has_value());
+  EXPECT_FALSE(zk::ReadPngSize(kDir / "no_such_picture.png").has_value());
+  EXPECT_FALSE(zk::ReadPngSize(kDir).has_value());
 }
 
 }  // namespace

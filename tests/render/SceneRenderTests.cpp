@@ -125,7 +125,7 @@ TEST(Cards, EachMemoriseCardShowsItsOwnPictureWhereTheGridPutsIt) {
   for (zk::SceneObject* card : cards) {
     const auto* img = card->Find("CardFront/Image")->GetComponent<zk::Image>();
     ASSERT_TRUE(img && img->sprite);
-    const zk::RgbaImage* png = zk::render::Decoded(*img->sprite);
+    std::shared_ptr<const zk::RgbaImage> png = zk::render::Decoded(*img->sprite);
     ASSERT_NE(png, nullptr);
     // The picture's mean colour over white, as a card shows it.
     Mean expected;

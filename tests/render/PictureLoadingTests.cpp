@@ -1,0 +1,137 @@
+// Pictures are decoded when a frame first draws them, not all at start, and a large one is not
+// held once its texture is made: the screens look exactly as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Assets/Scripts/GameImages.h"
+#include "Assets/Scripts/Translation.h"
+#include "platform/base/Log.h"
+#include "platform/render/Pictures.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+using Pictures = std::vector<const zk::Picture*>;
+
+Pictures AllPictures(zt::RenderedGame& g) {
+  Pictures all(g.Component<GameImages>().Images->begin(), g.Component<GameImages>().Images->end());
+  for (const zk::Picture* p : g.Component<Translation>().TitleImages) all.push_back(p);
+  return all;
+}
+
+// As if the process had just started: the pictures are shared by every launch in it.
+void Forget(const Pictures& all) {
+  for (const zk::Picture* p : all) p->cache.reset();
+}
+
+std::vector<zk::Color> Screen(const zt::RenderedGame& g, int w, int h) {
+  std::vector<zk::Color> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.push_back(g.Pixel(x, y));
+  return px;
+}
+
+// The debug log while it lives.
+class DebugLines final : public zk::LogSink {
+ public:
+  DebugLines() : previous_(zk::CurrentLogSink()) { zk::SetLogSink(this); }
+  ~DebugLines() override { zk::SetLogSink(previous_); }
+  std::vector<std::string> Take() {
+    zk::SetLogSink(previous_);
+    return lines_;
+  }
+  void Debug(std::string_view line) override { lines_.emplace_back(line); }
+  void Error(std::string_view) override {}
+  void Platform(std::string_view) override {}
+
+ private:
+  zk::LogSink* previous_;
+  std::vector<std::string> lines_;
+};
+
+size_t Decoded(const Pictures& all) {
+  return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const zk::Picture* p) { return p->cache != nullptr; }));
+}
+
+TEST(PictureLoading, AScreenDecodesThePicturesItShowsAndNoOthers) {
+  zt::RenderedGame g(540, 960);
+  const Pictures all = AllPictures(g);
+  ASSERT_GT(all.size(), 100u);
+  Forget(all);
+  const uint64_t start = zk::render::DecodeCount();
+  g.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "the main screen shows its title alone";
+  EXPECT_EQ(Decoded(all), 1u) << "no other picture was as much as looked at";
+  g.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "a frame drawn again decodes nothing";
+
+  g.Press("StartButton");
+  g.Frames(2);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 3u) << "the title, then the two cards to remember";
+
+  // Another window size: the cards' pixels were kept (every new card size scales them again),
+  // the title's were not (1 MB, scaled for a new size only when the window changes).
+  zt::RenderedGame other(600, 1000);
+  other.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 4u) << "the title is decoded again for its new size";
+  other.Press("StartButton");
+  other.Frames(2);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 4u) << "the same seed's two cards came from kept pixels";
+}
+
+TEST(PictureLoading, ScreensDrawnFromPicturesDecodedEarlierLookAsWhenDecodedAsTheyAreFirstDrawn) {
+  std::vector<zk::Color> first[2], again[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    zt::RenderedGame g(540, 960);
+    const Pictures all = AllPictures(g);
+    std::vector<std::shared_ptr<const zk::RgbaImage>> held;
+    if (pass == 0) {
+      Forget(all);
+    } else {
+      // Every picture decoded before the first frame, as a loader that reads all at start would.
+      for (const zk::Picture* p : all) held.push_back(zk::render::Decoded(*p));
+    }
+    g.Draw();
+    (pass == 0 ? first : again)[0] = Screen(g, 540, 960);
+    g.Press("StartButton");
+    g.Frames(2);
+    (pass == 0 ? first : again)[1] = Screen(g, 540, 960);
+  }
+  EXPECT_TRUE(first[0] == again[0]) << "the main screen";
+  EXPECT_TRUE(first[1] == again[1]) << "the cards to remember";
+}
+
+TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
+  zt::RenderedGame g(540, 960);
+  const zk::Picture* title = g.Component<Translation>().TitleImage->sprite;
+  ASSERT_NE(title, nullptr);
+  std::ifstream in(title->file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes.resize(bytes.size() / 2);
+  const auto path = std::filesystem::path(::testing::TempDir()) / "zorvik_title_cut.png";
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const zk::Picture cut{"cut", path.string(), {}};
+  ASSERT_TRUE(zk::ReadPngSize(cut.file).has_value()) << "the header is whole: only decoding finds the damage";
+
+  g.Draw();
+  const std::vector<zk::Color> intact = Screen(g, 540, 960);
+  g.Component<Translation>().TitleImage->sprite = &cut;
+  DebugLines log;
+  const uint64_t start = zk::render::DecodeCount();
+  for (int i = 0; i < 3; ++i) g.Draw();
+  const std::vector<std::string> lines = log.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "render: cannot read picture " + cut.file), 1);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "not read again in every frame";
+  EXPECT_FALSE(zk::render::SizeOf(cut).has_value());
+  EXPECT_TRUE(Screen(g, 540, 960) != intact) << "the title is left out";
+}
+
+}  // namespace
