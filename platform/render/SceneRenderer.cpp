@@ -166,44 +166,28 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
   Color bottom = img && img->gradientBottom ? *img->gradientBottom : top;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  std::string key = std::to_string(outW) + "x" + std::to_string(outH) + "|" + std::to_string(viewport_.x) + "," +
-                    std::to_string(viewport_.y) + "|" + std::to_string(viewport_.w) + "x" + std::to_string(viewport_.h) +
-                    "|" + Hex(top) + Hex(bottom);
-  // One backdrop at a time: a window dragged through a hundred sizes must not keep them all.
-  if (key != backdropKey_) {
-    backdropKey_ = key;
-    SurfacePtr s = NewSurface(outW, outH);
-    if (s) {
-      auto* px = static_cast<uint32_t*>(s->pixels);
-      // The canvas stands out from its bars like a phone's screen, so that what sits at its top
-      // edge reads as the top of the screen, not as something adrift in a tall window.
-      const uint32_t bar = 0xFF000000u | kLetterbox.r << 16 | kLetterbox.g << 8 | kLetterbox.b;
-      for (int y = 0; y < outH; ++y) {
-        uint32_t* row = px + y * (s->pitch / 4);
-        if (y < viewport_.y || y >= viewport_.y + viewport_.h) {
-          std::fill(row, row + outW, bar);
-          continue;
-        }
-        float f = viewport_.h > 1 ? std::clamp((y - viewport_.y) / static_cast<float>(viewport_.h - 1), 0.0f, 1.0f) : 0;
-        auto ch = [&](uint8_t a, uint8_t b) { return static_cast<uint32_t>(a + (b - a) * f + 0.5f); };
-        uint32_t v = 0xFF000000u | ch(top.r, bottom.r) << 16 | ch(top.g, bottom.g) << 8 | ch(top.b, bottom.b);
-        std::fill(row, row + outW, bar);
-        std::fill(row + std::max(0, viewport_.x), row + std::min(outW, viewport_.x + viewport_.w), v);
-      }
-    }
-    backdropTexture_ = Upload(renderer_, s.get());
-    backdropId_ = cache_.NewId();
-    // Opaque: a straight copy is much cheaper than a blend in the software renderer.
-    if (backdropTexture_) SDL_SetTextureBlendMode(backdropTexture_.get(), SDL_BLENDMODE_NONE);
+  // Bands of flat colour, not a texture the size of the window (8 MB at 1080 x 1920): opaque fills
+  // cost no more than the copy did. The canvas stands out from its bars like a phone's screen, so
+  // that what sits at its top edge reads as the top of the screen, not as something adrift in a
+  // tall window.
+  const Viewport& v = viewport_;
+  Fill({0, 0, outW, v.y}, kLetterbox);
+  Fill({0, v.y + v.h, outW, outH - v.y - v.h}, kLetterbox);
+  Fill({0, v.y, v.x, v.h}, kLetterbox);
+  Fill({v.x + v.w, v.y, outW - v.x - v.w, v.h}, kLetterbox);
+  auto row = [&](int y) {
+    float f = v.h > 1 ? std::clamp((y - v.y) / static_cast<float>(v.h - 1), 0.0f, 1.0f) : 0;
+    auto ch = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * f + 0.5f); };
+    return Color{ch(top.r, bottom.r), ch(top.g, bottom.g), ch(top.b, bottom.b), 255};
+  };
+  const int x0 = std::max(0, v.x), x1 = std::min(outW, v.x + v.w);
+  for (int y = std::max(0, v.y); y < std::min(outH, v.y + v.h);) {
+    Color c = row(y);
+    int rows = 1;
+    while (y + rows < std::min(outH, v.y + v.h) && row(y + rows) == c) ++rows;
+    Fill({x0, y, x1 - x0, rows}, c);
+    y += rows;
   }
-  if (!backdropTexture_) return;
-  Op op;
-  op.texture = backdropTexture_.get();
-  op.id = backdropId_;
-  op.dst = {0, 0, outW, outH};
-  op.clip = clip_;
-  op.how = Op::Opaque;
-  ops_.push_back(op);
 }
 
 SDL_Rect SceneRenderer::Op::Area() const {
@@ -305,7 +289,8 @@ void SceneRenderer::Run(const SDL_Rect& area) {
          b = static_cast<uint8_t>(op.color >> 8), a = static_cast<uint8_t>(op.color);
     switch (op.how) {
       case Op::Fill:
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // An opaque fill replaces what is there, as its blend would: the plain fill is far cheaper.
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRect(renderer_, &op.dst);
         break;

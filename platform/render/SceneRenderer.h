@@ -121,8 +121,6 @@ class SceneRenderer {
   Viewport viewport_;
   DrawState state_;
   const SceneObject* backdrop_ = nullptr;
-  std::string backdropKey_;
-  TexturePtr backdropTexture_;
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
   const Text* inputText_ = nullptr;
@@ -138,7 +136,6 @@ class SceneRenderer {
   };
   std::unordered_map<const SceneObject*, FlatMemo> flatMemo_;  // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
-  uint64_t backdropId_ = 0;
   std::vector<Op> ops_, lastOps_;
   SDL_Rect clip_{};  // what the ops recorded now are clipped to
   bool keepPixels_ = false;
