@@ -12,6 +12,7 @@
 #include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shapes.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
 #include "tests/support/GameFixture.h"
@@ -163,22 +164,42 @@ class BareBoard {
   std::vector<SDL_Rect> cards_;
 };
 
-// Every card drawn again in each frame, as when nothing is kept between frames (an accelerated
-// renderer's back buffer) or everything moved (a new step); the bare loop draws every card too.
-void SteadyFrames(benchmark::State& state, bool keep, bool walk) {
+const zk::Image* Picture(const zk::SceneObject& node) {
+  for (int i = 0; i < node.ChildCount(); ++i) {
+    const zk::SceneObject& c = *node.Child(i);
+    if (const auto* img = c.GetComponent<zk::Image>(); img && img->sprite) return img;
+    if (const zk::Image* deeper = Picture(c)) return deeper;
+  }
+  return nullptr;
+}
+
+enum class Change { None, FocusMoves, EveryPictureMoves };
+
+// The game's frame of 105 cards beside the bare loop's, which draws every card every time.
+// `keep`: the output keeps the last frame (the software window); else every frame is drawn
+// whole (an accelerated renderer's back buffer, or a window whose overlay is redrawn).
+void SteadyFrames(benchmark::State& state, bool keep, Change change) {
   auto game = Board(104);
-  Target t;
+  Target t, forBare;  // apart: the game's output keeps its last frame
   zk::render::SceneRenderer r(t.sdl, Fonts());
   r.KeepPixels(keep);
-  BareBoard bare(t.sdl, *game);
+  BareBoard bare(forBare.sdl, *game);
   std::vector<zk::SceneObject*> cards = game->QuestCards();
+  std::vector<zk::Image*> pictures;
+  for (zk::SceneObject* c : cards) pictures.push_back(const_cast<zk::Image*>(Picture(*c)));
   zk::render::DrawState s;
   s.time = game->Eng().Time().time;
   r.Draw(game->GetScene(), s);
   double gameMs = 0, bareMs = 0;
   size_t next = 0;
   for (auto _ : state) {
-    if (walk) s.focus = cards[next++ % cards.size()];
+    if (change == Change::FocusMoves) s.focus = cards[next++ % cards.size()];
+    if (change == Change::EveryPictureMoves) {
+      // As a new step does: every place shows another picture (each one composed already).
+      const zk::Picture* first = pictures.front()->sprite;
+      for (size_t i = 0; i + 1 < pictures.size(); ++i) pictures[i]->sprite = pictures[i + 1]->sprite;
+      pictures.back()->sprite = first;
+    }
     auto a = Clock::now();
     r.Draw(game->GetScene(), s);
     auto b = Clock::now();
@@ -186,8 +207,6 @@ void SteadyFrames(benchmark::State& state, bool keep, bool walk) {
     auto c = Clock::now();
     gameMs += Ms(b - a), bareMs += Ms(c - b);
     state.SetIterationTime((b - a).count() / 1e9);
-    // The bare loop drew over the game's frame: what the game keeps is gone.
-    if (keep) r.Invalidate(), r.Draw(game->GetScene(), s);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["cards"] = static_cast<double>(bare.Cards());
@@ -196,13 +215,22 @@ void SteadyFrames(benchmark::State& state, bool keep, bool walk) {
   state.counters["ratio"] = bareMs > 0 ? gameMs / bareMs : 0;
 }
 
-void BM_SteadyFrame105(benchmark::State& state) { SteadyFrames(state, false, false); }
+// Nothing changes, every frame drawn whole: what stayed is one layer, copied.
+void BM_SteadyFrame105(benchmark::State& state) { SteadyFrames(state, false, Change::None); }
 BENCHMARK(BM_SteadyFrame105)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The frame the window draws on the software renderer, whose surface keeps the last frame: the
-// keyboard's selection moves to the next card while the 104 others rest.
-void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) { SteadyFrames(state, true, true); }
+// The keyboard's selection moves to the next card while the 104 others rest: the frame the
+// software window draws (it keeps the last one), and the same drawn whole.
+void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) { SteadyFrames(state, true, Change::FocusMoves); }
 BENCHMARK(BM_SteadyFrame105KeptFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_SteadyFrame105WholeFocusMoves(benchmark::State& state) { SteadyFrames(state, false, Change::FocusMoves); }
+BENCHMARK(BM_SteadyFrame105WholeFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every card shows another picture, as after a new step: nothing stays, every card is drawn.
+void BM_SteadyFrame105EveryPictureMoves(benchmark::State& state) {
+  SteadyFrames(state, true, Change::EveryPictureMoves);
+}
+BENCHMARK(BM_SteadyFrame105EveryPictureMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame right after a step that changes the card size (7, 55, 97 cards), beside the bare
 // steady frame of that board: the hitch the player would see.

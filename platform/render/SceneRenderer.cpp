@@ -138,11 +138,21 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
     const SceneObject& child = *root.Child(i);
     DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
   }
-  damage_ = Changed(outW, outH);
-  for (const SDL_Rect& r : damage_) Run(r);
+  const bool all = !keepPixels_ || whole_ || outW != lastW_ || outH != lastH_;
+  fromLayer_ = false;
+  if (all) {
+    damage_ = {{0, 0, outW, outH}};
+    DrawWhole(outW, outH);
+  } else {
+    damage_ = Changed(lastOps_, outW, outH);
+    for (const SDL_Rect& r : damage_) Run(r, ops_);
+    layer_.reset();  // the output keeps the frame itself
+    layerOps_.clear();
+  }
   lastOps_.swap(ops_);
   lastW_ = outW, lastH_ = outH;
   whole_ = false;
+  lastWhole_ = all;
   cache_.Sweep(frame_, kKeepFrames);
   if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
   if (flatMemo_.size() > 1024) flatMemo_.clear();    // cards of runs long gone
@@ -210,42 +220,46 @@ void Merge(std::vector<SDL_Rect>& rects) {
 
 }  // namespace
 
-std::vector<SDL_Rect> SceneRenderer::Changed(int w, int h) const {
-  const SDL_Rect whole{0, 0, w, h};
-  if (!keepPixels_ || whole_ || w != lastW_ || h != lastH_) return {whole};
-  std::vector<SDL_Rect> rects;
-  auto add = [&rects](const SDL_Rect& r) {
-    if (!SDL_RectEmpty(&r)) rects.push_back(r);
-  };
-  // Ops kept from the last frame keep their order: a pixel that no op changed, came or went
-  // over, is drawn by the same ops in the same order as last time, so it is as it was.
+std::vector<size_t> SceneRenderer::Match(const std::vector<Op>& before, const std::vector<Op>& now) {
   auto hash = [](const Op& o) {
     uint64_t k = o.id * 0x9E3779B97F4A7C15ull;
     for (int v : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) k = (k ^ static_cast<uint32_t>(v)) * 1099511628211ull;
     return k ^ o.color;
   };
   std::unordered_map<uint64_t, std::vector<size_t>> at;
-  for (size_t i = 0; i < lastOps_.size(); ++i) at[hash(lastOps_[i])].push_back(i);
-  std::vector<bool> kept(lastOps_.size());
-  size_t next = 0;  // old ops before this one can no longer be kept
-  for (const Op& op : ops_) {
-    auto it = at.find(hash(op));
-    size_t match = lastOps_.size();
-    if (it != at.end())
-      for (size_t i : it->second)
-        if (i >= next && lastOps_[i] == op) {
-          match = i;
-          break;
-        }
-    if (match == lastOps_.size()) {
-      add(op.Area());
-      continue;
-    }
-    kept[match] = true;
-    next = match + 1;
+  for (size_t i = 0; i < before.size(); ++i) at[hash(before[i])].push_back(i);
+  std::vector<size_t> found(now.size(), kNone);
+  size_t next = 0;  // ops of `before` ahead of this one can no longer be matched
+  for (size_t j = 0; j < now.size(); ++j) {
+    auto it = at.find(hash(now[j]));
+    if (it == at.end()) continue;
+    for (size_t i : it->second)
+      if (i >= next && before[i] == now[j]) {
+        found[j] = i;
+        next = i + 1;
+        break;
+      }
   }
-  for (size_t i = 0; i < lastOps_.size(); ++i)
-    if (!kept[i]) add(lastOps_[i].Area());
+  return found;
+}
+
+std::vector<SDL_Rect> SceneRenderer::Changed(const std::vector<Op>& before, int w, int h) const {
+  const SDL_Rect whole{0, 0, w, h};
+  std::vector<SDL_Rect> rects;
+  auto add = [&rects](const SDL_Rect& r) {
+    if (!SDL_RectEmpty(&r)) rects.push_back(r);
+  };
+  // Ops kept from the last frame keep their order: a pixel that no op changed, came or went
+  // over, is drawn by the same ops in the same order as last time, so it is as it was.
+  std::vector<size_t> found = Match(before, ops_);
+  std::vector<bool> kept(before.size());
+  for (size_t j = 0; j < ops_.size(); ++j)
+    if (found[j] == kNone)
+      add(ops_[j].Area());
+    else
+      kept[found[j]] = true;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (!kept[i]) add(before[i].Area());
   // A few places apart are drawn apart; many are drawn as one.
   constexpr size_t kMostPlaces = 8;
   auto gather = [&rects] {
@@ -276,9 +290,48 @@ std::vector<SDL_Rect> SceneRenderer::Changed(int w, int h) const {
   return out;
 }
 
-void SceneRenderer::Run(const SDL_Rect& area) {
+// Redrawn whole (nothing kept, or the output lost), frames much like the last ones are drawn into
+// a layer that keeps them, only where they differ, and the layer is copied out in one piece.
+void SceneRenderer::DrawWhole(int w, int h) {
+  const SDL_Rect all{0, 0, w, h};
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  auto copyOut = [&] {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, layer_.get(), nullptr, &all);
+    layerOps_ = ops_;
+    fromLayer_ = true;
+  };
+  if (layer_ && layerW_ == w && layerH_ == h) {
+    std::vector<SDL_Rect> changed = Changed(layerOps_, w, h);
+    double px = 0;
+    for (const SDL_Rect& r : changed) px += static_cast<double>(r.w) * r.h;
+    // Most of it changed (a new step): drawn straight out, and the layer made again from the next.
+    if (px <= 0.6 * w * h && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+      for (const SDL_Rect& r : changed) Run(r, ops_);
+      SDL_SetRenderTarget(renderer_, target);
+      return copyOut();
+    }
+  }
+  layer_.reset();
+  layerOps_.clear();
+  // A second whole frame running is drawn into a new layer, for the frames after it.
+  if (lastWhole_ && w == lastW_ && h == lastH_ && SDL_RenderTargetSupported(renderer_)) {
+    layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+      SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+      Run(all, ops_);
+      SDL_SetRenderTarget(renderer_, target);
+      layerW_ = w, layerH_ = h;
+      return copyOut();
+    }
+    layer_.reset();
+  }
+  Run(all, ops_);
+}
+
+void SceneRenderer::Run(const SDL_Rect& area, const std::vector<Op>& ops) {
   SDL_Rect current{0, 0, -1, -1};
-  for (const Op& op : ops_) {
+  for (const Op& op : ops) {
     SDL_Rect clip{}, hit{};
     if (!SDL_IntersectRect(&op.clip, &area, &clip) || !SDL_IntersectRect(&op.dst, &clip, &hit)) continue;
     if (!SDL_RectEquals(&clip, &current)) {

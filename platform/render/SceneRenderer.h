@@ -68,6 +68,8 @@ class SceneRenderer {
   // What is drawn over the scene must be drawn there and only there, or it lands twice on the
   // pixels kept.
   const std::vector<SDL_Rect>& Damage() const { return damage_; }
+  // The last frame was drawn whole, as one copy of a layer that keeps the frames drawn whole.
+  bool FromLayer() const { return fromLayer_; }
   FontSet& Fonts() { return *fonts_; }
 
  private:
@@ -111,8 +113,13 @@ class SceneRenderer {
   };
   void Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha);
   void Fill(const SDL_Rect& dst, Color c);
-  std::vector<SDL_Rect> Changed(int w, int h) const;  // where ops_ differs from lastOps_, on a w x h output
-  void Run(const SDL_Rect& area);
+  static constexpr size_t kNone = ~size_t{0};
+  // For each op of `now`, the op of `before` that is the same, or kNone; in order.
+  static std::vector<size_t> Match(const std::vector<Op>& before, const std::vector<Op>& now);
+  // Where ops_ differs from `before`, on a w x h output.
+  std::vector<SDL_Rect> Changed(const std::vector<Op>& before, int w, int h) const;
+  void DrawWhole(int w, int h);
+  void Run(const SDL_Rect& area, const std::vector<Op>& ops);
   CachedTexture* Shape(const std::string& key, int w, int h, const ShapeStyle& style);
 
   SDL_Renderer* renderer_;
@@ -140,6 +147,11 @@ class SceneRenderer {
   SDL_Rect clip_{};  // what the ops recorded now are clipped to
   bool keepPixels_ = false;
   bool whole_ = true;
+  bool lastWhole_ = false;
+  bool fromLayer_ = false;
+  TexturePtr layer_;  // whole frames running, kept: drawn into where they differ, copied out whole
+  std::vector<Op> layerOps_;
+  int layerW_ = 0, layerH_ = 0;
   int lastW_ = 0, lastH_ = 0;
   std::vector<SDL_Rect> damage_;
 };

@@ -1,5 +1,6 @@
-// A renderer whose output keeps its pixels redraws only where a frame differs from the last one:
-// every such frame must be, byte for byte, what a renderer drawing everything anew draws.
+// A renderer whose output keeps its pixels redraws only where a frame differs from the last one;
+// one whose output keeps nothing draws whole frames over a layer of what stayed the same. Every
+// such frame must be, byte for byte, what a renderer drawing everything anew draws.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,9 +55,9 @@ double Share(const std::vector<SDL_Rect>& rects) {
   return px / (1080.0 * 1920.0);
 }
 
-// The game drawn by a renderer that keeps its output's pixels.
+// The game drawn by a renderer that keeps its output's pixels, or draws whole frames.
 struct Kept : zt::RenderedGame {
-  Kept() { Renderer().KeepPixels(true); }
+  explicit Kept(bool keep = true) { Renderer().KeepPixels(keep); }
   void DrawAll(const DrawState& s) {
     int frames = 0;
     do Draw(s);
@@ -95,36 +96,46 @@ struct Change {
   double most;  // of the output, what the first frame after the change may redraw
 };
 
-class KeptPixels : public ::testing::TestWithParam<Change> {};
+const char* ModeName(bool keep) { return keep ? "kept" : "whole"; }
+
+class KeptPixels : public ::testing::TestWithParam<std::tuple<bool, Change>> {};
 
 TEST_P(KeptPixels, AFrameDrawnOverTheLastIsTheFrameDrawnAnew) {
-  const Change& c = GetParam();
-  Kept g;
+  const auto& [keep, c] = GetParam();
+  Kept g(keep);
   DrawState s;
   c.reach(g, s);
   g.DrawAll(s);
   g.DrawAll(s);
   ASSERT_EQ(Differ(g.Pixels(), Fresh(g, s)), 0u) << "before the change";
+  if (!keep) {
+    EXPECT_TRUE(g.Renderer().FromLayer()) << "a second whole frame alike is drawn over a layer";
+  }
   Pixels before = g.Pixels();
   c.change(g, s);
   g.Draw(s);
   std::vector<SDL_Rect> first = g.Renderer().Damage();
+  // Cards still to compose show their last picture for a frame or two: then it is no fresh frame.
+  if (!g.Renderer().Pending()) {
+    EXPECT_EQ(Differ(g.Pixels(), Fresh(g, s)), 0u) << "the first frame after the change";
+  }
   g.DrawAll(s);
+  g.Draw(s);
   Pixels after = g.Pixels();
   EXPECT_EQ(Differ(after, Fresh(g, s)), 0u);
   EXPECT_GT(Differ(before, after), 0u) << "the change shows nothing: the case tests nothing";
-  EXPECT_LE(Share(first), c.most) << first.size() << " places";
+  if (keep) {
+    EXPECT_LE(Share(first), c.most) << first.size() << " places";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, KeptPixels,
-    ::testing::Values(
-        Change{"the caret blinks off", Typing, [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 0.01},
-        Change{"the caret blinks on", [](zt::RenderedGame& g, DrawState& s) { Typing(g, s), s.caretOn = false; },
+const Change kChanges[] = {
+    Change{"the caret blinks off", Typing, [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 0.01},
+    Change{"the caret blinks on", [](zt::RenderedGame& g, DrawState& s) { Typing(g, s), s.caretOn = false; },
                [](zt::RenderedGame&, DrawState& s) { s.caretOn = true; }, 0.01},
-        Change{"a letter is typed", Typing,
+    Change{"a letter is typed", Typing,
                [](zt::RenderedGame& g, DrawState&) { g.Component<zk::TextInput>().SetText("Ann"); }, 0.05},
-        Change{"a long name scrolls in its box",
+    Change{"a long name scrolls in its box",
                [](zt::RenderedGame& g, DrawState& s) {
                  Typing(g, s);
                  g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Ha");
@@ -132,54 +143,56 @@ INSTANTIATE_TEST_SUITE_P(
                [](zt::RenderedGame& g, DrawState&) {
                  g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Hardenberg");
                }, 0.05},
-        Change{"a held button", [](zt::RenderedGame&, DrawState&) {},
+    Change{"a held button", [](zt::RenderedGame&, DrawState&) {},
                [](zt::RenderedGame& g, DrawState& s) { s.pressed = &g.Object("StartButton"); }, 0.1},
-        Change{"the zoomed screen's caret blinks",
+    Change{"the zoomed screen's caret blinks",
                [](zt::RenderedGame& g, DrawState& s) {
                  g.Component<PinchZoom>().camera->orthographicSize = 4;
                  Typing(g, s);
                },
                [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 1},
-        Change{"the zoom changes", [](zt::RenderedGame&, DrawState&) {},
+    Change{"the zoom changes", [](zt::RenderedGame&, DrawState&) {},
                [](zt::RenderedGame& g, DrawState&) { g.Component<PinchZoom>().camera->orthographicSize = 4.5f; }, 1},
-        Change{"the fonts' language changes",
+    Change{"the fonts' language changes",
                [](zt::RenderedGame& g, DrawState&) {
                  zt::SharedFonts()->SetLanguage("English");
                  SetTexts(g.Object("StartButton"), "直骨");
                },
                [](zt::RenderedGame&, DrawState&) { zt::SharedFonts()->SetLanguage("Japanese"); }, 1},
-        Change{"the keyboard moves between cards",
+    Change{"the keyboard moves between cards",
                [](zt::RenderedGame& g, DrawState& s) {
                  ToBoard(g, 20);
                  s.focus = Card(g, 3);
                },
                [](zt::RenderedGame& g, DrawState& s) { s.focus = Card(g, 4); }, 0.1},
-        Change{"a held card", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
+    Change{"a held card", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
                [](zt::RenderedGame& g, DrawState& s) { s.pressed = Card(g, 5); }, 0.1},
-        Change{"a card shows another picture", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
+    Change{"a card shows another picture", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
                [](zt::RenderedGame& g, DrawState&) {
                  std::swap(CardPicture(*Card(g, 2))->sprite, CardPicture(*Card(g, 9))->sprite);
                }, 0.1},
-        Change{"the next step", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
+    Change{"the next step", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
                [](zt::RenderedGame& g, DrawState&) {
                  g.Game().CallOperation("MemoryController", "NextStep");
                  g.Frames(60);
                }, 1},
-        Change{"the card size changes", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 53); },
+    Change{"the card size changes", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 53); },
                [](zt::RenderedGame& g, DrawState&) {
                  g.Game().CallOperation("MemoryController", "NextStep");
                  g.Frames(1);
                }, 1},
-        Change{"a popup opens", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 8); },
+    Change{"a popup opens", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 8); },
                [](zt::RenderedGame& g, DrawState&) {
                  g.Press("PauseButton");
                  g.Frames(40);
-               }, 1}),
-    [](const ::testing::TestParamInfo<Change>& p) {
-      std::string name = p.param.name;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+               }, 1}};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, KeptPixels, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kChanges)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Change>>& p) {
+                           std::string name = std::string(ModeName(std::get<0>(p.param))) + "_" + std::get<1>(p.param).name;
+                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 TEST(KeptPixels, NothingChangedDrawsNothing) {
   Kept g;
@@ -196,13 +209,14 @@ struct Motion {
   std::function<void(zt::RenderedGame&)> start;
 };
 
-class KeptMotion : public ::testing::TestWithParam<Motion> {};
+class KeptMotion : public ::testing::TestWithParam<std::tuple<bool, Motion>> {};
 
 TEST_P(KeptMotion, EveryFrameIsTheFrameDrawnAnew) {
-  Kept g;
+  const auto& [keep, motion] = GetParam();
+  Kept g(keep);
   ToBoard(g, 12);
   g.DrawAll({});
-  GetParam().start(g);
+  motion.start(g);
   Pixels first = g.Pixels();
   size_t moved = 0;
   for (int frame = 0; frame < 45; ++frame) {
@@ -214,10 +228,13 @@ TEST_P(KeptMotion, EveryFrameIsTheFrameDrawnAnew) {
   EXPECT_GT(moved, 10u) << "nothing moved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, KeptMotion,
-                         ::testing::Values(Motion{"right", [](zt::RenderedGame& g) { g.Game().Select(g.Game().Newest()); }},
-                                           Motion{"wrong", [](zt::RenderedGame& g) { g.Game().Select(g.Game().AnyWrong()); }}),
-                         [](const ::testing::TestParamInfo<Motion>& p) { return std::string(p.param.name); });
+const Motion kMotions[] = {Motion{"right", [](zt::RenderedGame& g) { g.Game().Select(g.Game().Newest()); }},
+                           Motion{"wrong", [](zt::RenderedGame& g) { g.Game().Select(g.Game().AnyWrong()); }}};
+
+INSTANTIATE_TEST_SUITE_P(Clips, KeptMotion, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kMotions)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Motion>>& p) {
+                           return std::string(ModeName(std::get<0>(p.param))) + "_" + std::get<1>(p.param).name;
+                         });
 
 // The output is another size from one frame to the next (a window resized and back), or its
 // pixels were drawn over: the renderer draws it whole.
