@@ -152,7 +152,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   lastOps_.swap(ops_);
   lastW_ = outW, lastH_ = outH;
   whole_ = false;
-  lastWhole_ = all;
+  wholeRun_ = all ? wholeRun_ + 1 : 0;
   cache_.Sweep(frame_, kKeepFrames);
   if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
   if (flatMemo_.size() > 1024) flatMemo_.clear();    // cards of runs long gone
@@ -314,8 +314,10 @@ void SceneRenderer::DrawWhole(int w, int h) {
   }
   layer_.reset();
   layerOps_.clear();
-  // A second whole frame running is drawn into a new layer, for the frames after it.
-  if (lastWhole_ && w == lastW_ && h == lastH_ && SDL_RenderTargetSupported(renderer_)) {
+  // Only a run of whole frames gets a layer (a window's output size of memory): not the one
+  // after an exposed window, but those under a full-screen overlay or on an accelerated renderer.
+  constexpr int kWholeBeforeLayer = 8;
+  if (wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ && SDL_RenderTargetSupported(renderer_)) {
     layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
       SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);

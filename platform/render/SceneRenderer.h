@@ -147,7 +147,7 @@ class SceneRenderer {
   SDL_Rect clip_{};  // what the ops recorded now are clipped to
   bool keepPixels_ = false;
   bool whole_ = true;
-  bool lastWhole_ = false;
+  int wholeRun_ = 0;  // whole frames running, up to the last one
   bool fromLayer_ = false;
   TexturePtr layer_;  // whole frames running, kept: drawn into where they differ, copied out whole
   std::vector<Op> layerOps_;

@@ -106,10 +106,10 @@ TEST_P(KeptPixels, AFrameDrawnOverTheLastIsTheFrameDrawnAnew) {
   DrawState s;
   c.reach(g, s);
   g.DrawAll(s);
-  g.DrawAll(s);
+  for (int i = 0; i < 30 && !g.Renderer().FromLayer(); ++i) g.Draw(s);
   ASSERT_EQ(Differ(g.Pixels(), Fresh(g, s)), 0u) << "before the change";
   if (!keep) {
-    EXPECT_TRUE(g.Renderer().FromLayer()) << "a second whole frame alike is drawn over a layer";
+    EXPECT_TRUE(g.Renderer().FromLayer()) << "a run of whole frames is drawn through a layer";
   }
   Pixels before = g.Pixels();
   c.change(g, s);

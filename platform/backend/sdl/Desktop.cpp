@@ -30,6 +30,12 @@
 namespace zk {
 namespace {
 
+// Window events after which the window's pixels may be gone (focus and the pointer leave them be).
+bool PixelsLost(Uint8 event) {
+  return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
+         event == SDL_WINDOWEVENT_MAXIMIZED || event == SDL_WINDOWEVENT_RESIZED || event == SDL_WINDOWEVENT_SIZE_CHANGED;
+}
+
 constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
 constexpr Uint32 kFrameMs = 16;
 constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
@@ -323,7 +329,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       for (SDL_Event e; SDL_PollEvent(&e);) {
         if (waker.Took(e)) continue;
         input.Handle(e);
-        if (e.type == SDL_WINDOWEVENT) renderer.Invalidate();  // exposed, resized: its pixels may be gone
+        if (e.type == SDL_WINDOWEVENT && PixelsLost(e.window.event)) renderer.Invalidate();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Vec2 size = OutputSize(sdl.renderer);
           if (size.x > 0 && size.y > 0 && !(size == engine.ScreenSize())) {
