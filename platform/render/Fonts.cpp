@@ -83,8 +83,8 @@ FontSet::FontSet(std::vector<std::filesystem::path> folders) : folders_(std::mov
 }
 
 FontSet::~FontSet() {
-  for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_)
+    if (open.font) TTF_CloseFont(open.font);
   fonts_.clear();
 }
 
@@ -101,12 +101,19 @@ TTF_Font* FontSet::Get(Face face, bool bold, int pixelSize) {
   // A bitmap face reads its size argument as the index of a strike, and it has only one.
   int size = face == Face::Emoji ? 0 : std::max(pixelSize, 1);
   bool boldFile = face != Face::Emoji && files_.count({static_cast<int>(face), bold}) && bold;
-  auto key = std::make_tuple(static_cast<int>(face), boldFile, size);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->index);
-  if (font && bold && !boldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  fonts_[key] = font;
-  return font;
+  // A face with no bold file is made bold by the text library, a text at a time; emoji are
+  // pictures and have no weight.
+  const int style = bold && !boldFile && face != Face::Emoji ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+  auto key = std::make_pair(static_cast<int>(face), boldFile);
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) it = fonts_.emplace(key, Open{TTF_OpenFontIndex(file->path.c_str(), size, file->index), size}).first;
+  Open& open = it->second;
+  if (!open.font) return nullptr;
+  // The same glyphs and metrics as the face opened at this size; only its glyph cache goes.
+  if (open.size != size && TTF_SetFontSize(open.font, size) == 0) open.size = size;
+  if (open.size != size) return nullptr;
+  if (TTF_GetFontStyle(open.font) != style) TTF_SetFontStyle(open.font, style);
+  return open.font;
 }
 
 bool FontSet::Provides(Face face, uint32_t cp) {
@@ -116,21 +123,23 @@ bool FontSet::Provides(Face face, uint32_t cp) {
   // it (an emoji past the CJK faces) does not open it.
   const File* file = FileOf(face, false);
   if (!file) return coverage_[key] = false;
-  bool open = fonts_.count({static_cast<int>(face), false, face == Face::Emoji ? 0 : 16}) > 0;
-  if (!open) {
+  auto open = fonts_.find({static_cast<int>(face), false});
+  if (open == fonts_.end()) {
     auto& map = maps_[static_cast<int>(face)];
     if (!map) map = std::make_unique<FontCoverage>(file->path, file->index);
     if (std::optional<bool> known = map->Has(cp)) return coverage_[key] = *known;
   }
-  TTF_Font* font = Get(face, false, 16);
+  // An open face is asked at whatever size it is at (which glyphs a face has does not depend on
+  // it): a text being laid out keeps its size.
+  TTF_Font* font = open != fonts_.end() ? open->second.font : Get(face, false, 16);
   bool has = font && TTF_GlyphIsProvided32(font, cp) != 0;
   coverage_[key] = has;
   return has;
 }
 
 bool FontSet::Opened(Face face) const {
-  for (const auto& [key, font] : fonts_)
-    if (std::get<0>(key) == static_cast<int>(face) && font) return true;
+  for (const auto& [key, open] : fonts_)
+    if (key.first == static_cast<int>(face) && open.font) return true;
   return false;
 }
 

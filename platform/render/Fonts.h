@@ -43,7 +43,9 @@ class FontSet {
   // Moves whenever the order of the faces changes: what was measured before may measure otherwise.
   uint64_t Order() const { return order_; }
 
-  // The font for a face at a pixel size, opened once; null if the face is missing.
+  // The font for a face at a pixel size; null if the face is missing. A face file is opened once
+  // and set to each size as it is asked for, so the font is at this size until the face is next
+  // asked for at another.
   TTF_Font* Get(Face face, bool bold, int pixelSize);
   bool Provides(Face face, uint32_t codePoint);
   // Whether the face has been opened at any size.
@@ -66,7 +68,13 @@ class FontSet {
 
   std::vector<std::filesystem::path> folders_;
   std::map<std::pair<int, bool>, File> files_;  // (face, bold)
-  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+  struct Open {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  // By (face, bold file): one FreeType face and its shaping tables whatever the sizes (each size
+  // opened on its own was 100 KB or more).
+  std::map<std::pair<int, bool>, Open> fonts_;
   std::unordered_map<uint64_t, bool> coverage_;
   std::map<int, std::unique_ptr<FontCoverage>> maps_;  // by face
   Face hanFace_ = Face::CjkSc;

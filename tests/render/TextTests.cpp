@@ -1,6 +1,7 @@
 // Text: wrapped inside its box, set in whichever Noto face has each character, never markup.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "Assets/Scripts/TextTable.h"
@@ -157,6 +158,42 @@ TEST(Fallback, HanCharactersTakeTheFormsOfTheLanguageTheTextIsIn) {
   g.Game().GetScene().FindComponent<Translation>()->setLanguage("jp");
   EXPECT_EQ(g.Object("txtStartGame").GetComponent<zk::Text>()->language, "Japanese");
   EXPECT_EQ(g.Object("txtCloseOK").GetComponent<zk::Text>()->language, "Japanese");
+}
+
+// One face file is open for all sizes and set to each as it is asked for: texts laid out by turns
+// at several sizes must be, pixel for pixel and line for line, what a face opened at one size lays
+// out. The mixed text asks other faces for its characters while its Latin face is set to its size.
+TEST(Sizes, TextsByTurnsAtSeveralSizesAreAsIfEachSizeHadItsOwnFace) {
+  const std::string texts[] = {"Start", "How to play \U0001F381 \uc2dc\uc791 \u0e44\u0e17\u0e22 Vi\u1ec7t Nam",
+                               "It's beyond the scope of developers. If you want to add a level, press the button!"};
+  const int sizes[] = {52, 20, 140, 52, 33, 20};
+  auto same = [](const zk::render::TextBlock& a, const zk::render::TextBlock& b) {
+    if (!a.surface || !b.surface || a.width != b.width || a.height != b.height || a.lines.size() != b.lines.size())
+      return false;
+    for (size_t i = 0; i < a.lines.size(); ++i)
+      if (a.lines[i].text != b.lines[i].text || a.lines[i].y != b.lines[i].y || a.lines[i].width != b.lines[i].width)
+        return false;
+    for (int y = 0; y < a.surface->h; ++y)
+      if (std::memcmp(static_cast<const char*>(a.surface->pixels) + y * a.surface->pitch,
+                      static_cast<const char*>(b.surface->pixels) + y * b.surface->pitch,
+                      static_cast<size_t>(a.surface->w) * 4) != 0)
+        return false;
+    return true;
+  };
+  zk::render::FontSet byTurns;
+  ASSERT_TRUE(byTurns.Ready());
+  for (bool bold : {false, true})
+    for (int size : sizes) {
+      zk::render::FontSet alone;  // this size only
+      for (const std::string& text : texts) {
+        zk::render::TextStyle style;
+        style.pixelSize = size;
+        style.bold = bold;
+        style.maxWidth = 20 * size;
+        EXPECT_TRUE(same(zk::render::LayOutText(byTurns, text, style), zk::render::LayOutText(alone, text, style)))
+            << text << " at " << size << (bold ? " bold" : "");
+      }
+    }
 }
 
 TEST(Wrap, LinesStayInsideTheWidthBreakAtSpacesAndAtNewlines) {
