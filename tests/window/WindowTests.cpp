@@ -199,6 +199,21 @@ std::vector<std::string> Tagged(const std::string& text, const char* prefix) {
   return out;
 }
 
+// The main screen, then the keyboard: Tab to the name input, type, Enter presses Start.
+void MainThenStartByKeys(Window& window, const fs::path& mainShot, const fs::path& memoriseShot) {
+  Shot main = window.Screenshot(mainShot);
+  EXPECT_GT(main.Share({0, -520}, {1000, 200}, Light), 0.02) << "the title";
+  EXPECT_GT(main.Share({0, 60}, {560, 120}, [](zk::Color c) { return c.r > 220 && c.g > 150 && c.b < 90; }), 0.5)
+      << "the amber start button";
+  EXPECT_EQ(main.Cards(), 0);
+  window.Keys("Tab");
+  window.Type("Kim");
+  window.Keys("Return");
+  Shot memorise = window.Screenshot(memoriseShot);
+  EXPECT_EQ(memorise.Cards(), 2) << "two pictures to remember";
+  EXPECT_GT(memorise.Share({0, 640}, {1000, 200}, Light), 0.01) << "the hint to touch";
+}
+
 TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameState) {
   for (const char* tool : {"Xvfb", "xdotool", "xwd"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
@@ -219,21 +234,9 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
   zt::GameFixture game(options);
   auto& scene = game.GetScene();
 
-  Shot main = window.Screenshot(shots / "1-main.png");
-  EXPECT_GT(main.Share({0, -520}, {1000, 200}, Light), 0.02) << "the title";
-  EXPECT_GT(main.Share({0, 60}, {560, 120}, [](zk::Color c) { return c.r > 220 && c.g > 150 && c.b < 90; }), 0.5)
-      << "the amber start button";
-  EXPECT_EQ(main.Cards(), 0);
-
-  // Keyboard: Tab to the name input, type, Enter presses Start.
-  window.Keys("Tab");
-  window.Type("Kim");
-  window.Keys("Return");
+  MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
   game.GetScene().FindComponent<zk::TextInput>()->SetText("Kim");
   ASSERT_TRUE(game.Press("StartButton"));
-  Shot memorise = window.Screenshot(shots / "2-memorise.png");
-  EXPECT_EQ(memorise.Cards(), 2) << "two pictures to remember";
-  EXPECT_GT(memorise.Share({0, 640}, {1000, 200}, Light), 0.01) << "the hint to touch";
 
   window.Click({0, 300});
   ASSERT_TRUE(game.Press("NextButton"));
@@ -285,6 +288,29 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
   ASSERT_FALSE(windowState.empty());
   EXPECT_EQ(replayState, windowState);
   EXPECT_EQ(Tagged(replay, ""), Tagged(recorded, "#"));
+}
+
+// Not recording, the game's scene is built while the window opens: the same screens come up, and
+// keys and touches play them.
+TEST(Window, WithoutARecordingTheSceneBuiltBesideTheWindowPlaysTheSame) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "plain";
+  fs::create_directories(shots);
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home;
+  Window window(x, {"--home", home.Path().string(), "--seed", "11"}, shots / "window.log");
+  ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
+  MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
+  window.Click({0, 300});
+  std::this_thread::sleep_for(2000ms);
+  EXPECT_EQ(window.Screenshot(shots / "3-quest.png").Cards(), 3) << "a touch goes on to the board";
+  EXPECT_EQ(window.Close(), 0);
+  std::ifstream file(home.Path() / ".local/state/zorvik/zorvik.log");
+  std::string log((std::istreambuf_iterator<char>(file)), {});
+  for (const char* line : {"D setLanguage() >>> en", "D window: software renderer", "D window: first frame presented"})
+    EXPECT_NE(log.find(line), std::string::npos) << "no " << line << " in the log";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -170,29 +171,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     ~SinkReset() { SetLogSink(nullptr); }
   } sinkReset;
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(appName, "cannot open a window");
-  Sdl sdl;
-  // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
-    std::fprintf(stderr, "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n", appName.c_str());
-    return 1;
-  }
-  int w = 0, h = 0;
-  WindowSize(settings.screen, w, h);
-  sdl.window = SDL_CreateWindow(settings.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sdl.window) return Fail(appName, "cannot open a window");
-  SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
-  sdl.renderer = MakeRenderer(sdl.window, options.renderer);
-  if (!sdl.renderer) return Fail(appName, "cannot draw into the window");
-
-  // The sound card opens beside the scene's build and first frame; the game's sounds wait in the
-  // mixer until it is heard.
+  Sdl sdl;  // first: what holds SDL textures goes before SDL does
   SdlAudioOutput audio;
-  audio.OpenInBackground(options.prepareSounds);
-
   DesktopServices services(settings.paths, options.packageId);
   services.deviceLanguage = options.deviceLanguage;
   services.network = options.network;
@@ -201,8 +181,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   try {
     auto fonts = std::make_shared<render::FontSet>();
     fonts->SetLanguage(services.DeviceLanguage());
-    render::SceneRenderer renderer(sdl.renderer, fonts);
-    SystemOverlay overlay(sdl.renderer, renderer.Fonts());
+    SystemOverlay overlay(nullptr, *fonts);
     overlay.Push(MakeTestAdLayer(network));
     // Captures draw the same scene with the same fonts into targets of their own.
     render::SoftwareCameras cameras(fonts);
@@ -211,11 +190,46 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
                                            [&services](const std::string& url) { services.OpenUrl(url); }});
     OverlayPermissions phone(overlay, settings.app.title, options.sdk);
     for (const std::string& g : options.grants) phone.SetGranted(g, true);
-    // The engine's screen is the window's pixels, as a phone's is its own.
     LaunchSettings launch = settings;
-    launch.screen = OutputSize(sdl.renderer);
-    bool recording = !options.record.empty();
+    const bool recording = !options.record.empty();
+    auto build = [&] {
+      return std::make_unique<AppInstance>(launch, services, audio, options.android ? &phone : nullptr,
+                                           MediaServices{&cameras, &shareSheet, &screenshots}, &network);
+    };
+    // The game's scene builds on a thread of its own while SDL connects to the display and opens
+    // the window, which takes longer; it calls no SDL. The window's size comes after, as a resize
+    // would. A recording writes that size into its opening lines, so it builds once it is known.
+    std::future<std::unique_ptr<AppInstance>> building;
+    if (!recording) building = std::async(std::launch::async, build);
+    // Leaving early waits for the build (the future's end does) and ends that game unseen.
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(appName, "cannot open a window");
+    // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+      std::fprintf(stderr, "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n", appName.c_str());
+      return 1;
+    }
+    int w = 0, h = 0;
+    WindowSize(settings.screen, w, h);
+    sdl.window = SDL_CreateWindow(settings.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl.window) return Fail(appName, "cannot open a window");
+    SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+    sdl.renderer = MakeRenderer(sdl.window, options.renderer);
+    if (!sdl.renderer) return Fail(appName, "cannot draw into the window");
+
+    // The sound card opens beside the first frame (after the hints, which SDL reads while
+    // opening); the game's sounds wait in the mixer until it is heard.
+    audio.OpenInBackground(options.prepareSounds);
+
+    render::SceneRenderer renderer(sdl.renderer, fonts);
+    // The engine's screen is the window's pixels, as a phone's is its own. (`launch` is the
+    // building thread's until it is done.)
+    const Vec2 pixels = OutputSize(sdl.renderer);
     if (recording) {
+      launch.screen = pixels;
       std::vector<std::string> words = options.launchWords;
       auto add = [&](const char* option, std::string value) {
         words.push_back(option);
@@ -235,8 +249,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       recorder.SetInner(&log);
       SetLogSink(&recorder);
     }
-    AppInstance app(launch, services, audio, options.android ? &phone : nullptr,
-                    MediaServices{&cameras, &shareSheet, &screenshots}, &network);
+    std::unique_ptr<AppInstance> built = recording ? build() : building.get();
+    AppInstance& app = *built;
+    app.GetEngine().SetScreenSize(pixels);
+    overlay.SetRenderer(sdl.renderer);
     Engine& engine = app.GetEngine();
 
     auto toPixels = [&](Vec2 p) {

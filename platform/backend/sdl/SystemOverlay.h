@@ -84,6 +84,8 @@ class SystemOverlay {
  public:
   SystemOverlay(SDL_Renderer* renderer, render::FontSet& fonts);
   ~SystemOverlay();
+  // Layers can be pushed before the window exists; drawing needs its renderer.
+  void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
   void ShowDialog(Dialog dialog);
   // A line near the bottom for a few seconds, over the game, taking no input.
