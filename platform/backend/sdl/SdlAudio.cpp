@@ -21,7 +21,10 @@ void SdlAudioOutput::OpenInBackground(std::function<void()> prepare) {
     state_ = State::Opening;
     mixer_.SetReady(false);
   }
-  opener_ = std::jthread([this, prepare = std::move(prepare)] { Open(prepare); });
+  opener_ = std::jthread([this, prepare = std::move(prepare)] {
+    Open(prepare);
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; not ours, so it is not freed for us
+  });
 }
 
 void SdlAudioOutput::Open(const std::function<void()>& prepare) {
