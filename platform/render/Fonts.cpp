@@ -116,6 +116,12 @@ TTF_Font* FontSet::Get(Face face, bool bold, int pixelSize) {
   return open.font;
 }
 
+void FontSet::DropEmojiGlyphs() {
+  // Setting a size lets the glyph cache go; the one strike stays selected.
+  if (auto it = fonts_.find({static_cast<int>(Face::Emoji), false}); it != fonts_.end() && it->second.font)
+    TTF_SetFontSize(it->second.font, 0);
+}
+
 bool FontSet::Provides(Face face, uint32_t cp) {
   uint64_t key = static_cast<uint64_t>(face) << 32 | cp;
   if (auto it = coverage_.find(key); it != coverage_.end()) return it->second;

@@ -47,6 +47,8 @@ class FontSet {
   // and set to each size as it is asked for, so the font is at this size until the face is next
   // asked for at another.
   TTF_Font* Get(Face face, bool bold, int pixelSize);
+  // Lets go of the colour emoji face's cached glyphs, 70 KB each; a text drawn later draws them again.
+  void DropEmojiGlyphs();
   bool Provides(Face face, uint32_t codePoint);
   // Whether the face has been opened at any size.
   bool Opened(Face face) const;

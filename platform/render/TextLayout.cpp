@@ -174,6 +174,8 @@ TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& sty
     }
     lines.push_back(std::move(line));
   }
+  // The text's pictures are drawn now: their glyphs would only be kept for the next emoji.
+  fonts.DropEmojiGlyphs();
 
   int y = 0;
   for (const Line& l : lines) {
