@@ -221,16 +221,25 @@ void Merge(std::vector<SDL_Rect>& rects) {
 }  // namespace
 
 std::vector<size_t> SceneRenderer::Match(const std::vector<Op>& before, const std::vector<Op>& now) {
+  std::vector<size_t> found(now.size(), kNone);
+  // Most frames are the last one but for a few ops: what leads and what trails is matched in place.
+  size_t lead = 0;
+  while (lead < before.size() && lead < now.size() && before[lead] == now[lead]) found[lead] = lead, ++lead;
+  size_t trail = 0;
+  while (trail < before.size() - lead && trail < now.size() - lead &&
+         before[before.size() - 1 - trail] == now[now.size() - 1 - trail]) {
+    found[now.size() - 1 - trail] = before.size() - 1 - trail;
+    ++trail;
+  }
   auto hash = [](const Op& o) {
     uint64_t k = o.id * 0x9E3779B97F4A7C15ull;
     for (int v : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) k = (k ^ static_cast<uint32_t>(v)) * 1099511628211ull;
     return k ^ o.color;
   };
   std::unordered_map<uint64_t, std::vector<size_t>> at;
-  for (size_t i = 0; i < before.size(); ++i) at[hash(before[i])].push_back(i);
-  std::vector<size_t> found(now.size(), kNone);
-  size_t next = 0;  // ops of `before` ahead of this one can no longer be matched
-  for (size_t j = 0; j < now.size(); ++j) {
+  for (size_t i = lead; i < before.size() - trail; ++i) at[hash(before[i])].push_back(i);
+  size_t next = lead;  // ops of `before` ahead of this one can no longer be matched
+  for (size_t j = lead; j < now.size() - trail; ++j) {
     auto it = at.find(hash(now[j]));
     if (it == at.end()) continue;
     for (size_t i : it->second)
