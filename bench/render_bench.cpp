@@ -175,14 +175,17 @@ const zk::Image* Picture(const zk::SceneObject& node) {
 
 enum class Change { None, FocusMoves, EveryPictureMoves };
 
+// How the game's output is drawn: kept between frames, as the software window's surface is;
+// kept but told to redraw whole in every frame, as the window is under a full-screen overlay;
+// or nothing kept and nothing layered, every card drawn each time (an off-screen surface).
+enum class Output { Kept, Forced, Bare };
+
 // The game's frame of 105 cards beside the bare loop's, which draws every card every time.
-// `keep`: the output keeps the last frame (the software window); else every frame is drawn
-// whole (an accelerated renderer's back buffer, or a window whose overlay is redrawn).
-void SteadyFrames(benchmark::State& state, bool keep, Change change) {
+void SteadyFrames(benchmark::State& state, Output output, Change change) {
   auto game = Board(104);
   Target t, forBare;  // apart: the game's output keeps its last frame
   zk::render::SceneRenderer r(t.sdl, Fonts());
-  r.KeepPixels(keep);
+  r.KeepPixels(output != Output::Bare);
   BareBoard bare(forBare.sdl, *game);
   std::vector<zk::SceneObject*> cards = game->QuestCards();
   std::vector<zk::Image*> pictures;
@@ -201,6 +204,7 @@ void SteadyFrames(benchmark::State& state, bool keep, Change change) {
       pictures.back()->sprite = first;
     }
     auto a = Clock::now();
+    if (output == Output::Forced) r.Invalidate();
     r.Draw(game->GetScene(), s);
     auto b = Clock::now();
     bare.Frame();
@@ -215,20 +219,29 @@ void SteadyFrames(benchmark::State& state, bool keep, Change change) {
   state.counters["ratio"] = bareMs > 0 ? gameMs / bareMs : 0;
 }
 
-// Nothing changes, every frame drawn whole: what stayed is one layer, copied.
-void BM_SteadyFrame105(benchmark::State& state) { SteadyFrames(state, false, Change::None); }
+// Nothing changes and every card is drawn again: what this row measured before the window kept
+// its frames (a frame the window no longer draws).
+void BM_SteadyFrame105(benchmark::State& state) { SteadyFrames(state, Output::Bare, Change::None); }
 BENCHMARK(BM_SteadyFrame105)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Nothing changes but the window must redraw whole: one copy of its layer.
+void BM_SteadyFrame105Forced(benchmark::State& state) { SteadyFrames(state, Output::Forced, Change::None); }
+BENCHMARK(BM_SteadyFrame105Forced)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The keyboard's selection moves to the next card while the 104 others rest: the frame the
-// software window draws (it keeps the last one), and the same drawn whole.
-void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) { SteadyFrames(state, true, Change::FocusMoves); }
+// software window draws (it keeps the last one), and the same under a full-screen overlay.
+void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) {
+  SteadyFrames(state, Output::Kept, Change::FocusMoves);
+}
 BENCHMARK(BM_SteadyFrame105KeptFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
-void BM_SteadyFrame105WholeFocusMoves(benchmark::State& state) { SteadyFrames(state, false, Change::FocusMoves); }
-BENCHMARK(BM_SteadyFrame105WholeFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_SteadyFrame105ForcedFocusMoves(benchmark::State& state) {
+  SteadyFrames(state, Output::Forced, Change::FocusMoves);
+}
+BENCHMARK(BM_SteadyFrame105ForcedFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Every card shows another picture, as after a new step: nothing stays, every card is drawn.
 void BM_SteadyFrame105EveryPictureMoves(benchmark::State& state) {
-  SteadyFrames(state, true, Change::EveryPictureMoves);
+  SteadyFrames(state, Output::Kept, Change::EveryPictureMoves);
 }
 BENCHMARK(BM_SteadyFrame105EveryPictureMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 

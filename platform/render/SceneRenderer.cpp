@@ -42,6 +42,8 @@ Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
     : renderer_(renderer), fonts_(fonts ? std::move(fonts) : std::make_shared<FontSet>()) {
   if (!fonts_->Ready()) Debug::Log("render: no Noto Sans font found; text is left out");
+  SDL_RendererInfo info{};
+  accelerated_ = SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -326,7 +328,9 @@ void SceneRenderer::DrawWhole(int w, int h) {
   // Only a run of whole frames gets a layer (a window's output size of memory): not the one
   // after an exposed window, but those under a full-screen overlay or on an accelerated renderer.
   constexpr int kWholeBeforeLayer = 8;
-  if (wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ && SDL_RenderTargetSupported(renderer_)) {
+  // Off screen (a bare surface, a capture) frames are few and far between: no layer there.
+  if ((keepPixels_ || accelerated_) && wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ &&
+      SDL_RenderTargetSupported(renderer_)) {
     layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
       SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);

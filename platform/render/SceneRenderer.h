@@ -148,6 +148,7 @@ class SceneRenderer {
   bool keepPixels_ = false;
   bool whole_ = true;
   int wholeRun_ = 0;  // whole frames running, up to the last one
+  bool accelerated_ = false;
   bool fromLayer_ = false;
   TexturePtr layer_;  // whole frames running, kept: drawn into where they differ, copied out whole
   std::vector<Op> layerOps_;

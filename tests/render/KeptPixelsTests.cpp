@@ -1,6 +1,7 @@
 // A renderer whose output keeps its pixels redraws only where a frame differs from the last one;
-// one whose output keeps nothing draws whole frames over a layer of what stayed the same. Every
-// such frame must be, byte for byte, what a renderer drawing everything anew draws.
+// told to draw whole frames again and again (as under a full-screen overlay), it draws them into
+// a layer where they differ and copies that out. Every such frame must be, byte for byte, what a
+// renderer drawing everything anew draws.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,14 +56,22 @@ double Share(const std::vector<SDL_Rect>& rects) {
   return px / (1080.0 * 1920.0);
 }
 
-// The game drawn by a renderer that keeps its output's pixels, or draws whole frames.
+// The game drawn by a renderer that keeps its output's pixels, or is told to draw every frame whole.
 struct Kept : zt::RenderedGame {
-  explicit Kept(bool keep = true) { Renderer().KeepPixels(keep); }
+  explicit Kept(bool keep = true) : whole(!keep) {
+    Renderer().KeepPixels(true);
+    Engine().renderHook = [this] { Frame({}); };
+  }
+  void Frame(const DrawState& s) {
+    if (whole) Renderer().Invalidate();
+    Draw(s);
+  }
   void DrawAll(const DrawState& s) {
     int frames = 0;
-    do Draw(s);
+    do Frame(s);
     while (Renderer().Pending() && ++frames < 300);
   }
+  bool whole;
 };
 
 zk::Image* CardPicture(zk::SceneObject& card) {
@@ -106,21 +115,21 @@ TEST_P(KeptPixels, AFrameDrawnOverTheLastIsTheFrameDrawnAnew) {
   DrawState s;
   c.reach(g, s);
   g.DrawAll(s);
-  for (int i = 0; i < 30 && !g.Renderer().FromLayer(); ++i) g.Draw(s);
+  for (int i = 0; i < 30 && !g.Renderer().FromLayer(); ++i) g.Frame(s);
   ASSERT_EQ(Differ(g.Pixels(), Fresh(g, s)), 0u) << "before the change";
   if (!keep) {
     EXPECT_TRUE(g.Renderer().FromLayer()) << "a run of whole frames is drawn through a layer";
   }
   Pixels before = g.Pixels();
   c.change(g, s);
-  g.Draw(s);
+  g.Frame(s);
   std::vector<SDL_Rect> first = g.Renderer().Damage();
   // Cards still to compose show their last picture for a frame or two: then it is no fresh frame.
   if (!g.Renderer().Pending()) {
     EXPECT_EQ(Differ(g.Pixels(), Fresh(g, s)), 0u) << "the first frame after the change";
   }
   g.DrawAll(s);
-  g.Draw(s);
+  g.Frame(s);
   Pixels after = g.Pixels();
   EXPECT_EQ(Differ(after, Fresh(g, s)), 0u);
   EXPECT_GT(Differ(before, after), 0u) << "the change shows nothing: the case tests nothing";
