@@ -227,13 +227,28 @@ TEST_P(KeptMotion, EveryFrameIsTheFrameDrawnAnew) {
   g.DrawAll({});
   motion.start(g);
   Pixels first = g.Pixels();
+  // Beside it, a renderer that keeps nothing and draws every frame whole (a fresh one per frame
+  // would compose every card again, 45 times); a fresh one at the end.
+  struct Whole {
+    zk::render::SurfacePtr surface = zk::render::NewSurface(1080, 1920);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
+    std::unique_ptr<zk::render::SceneRenderer> renderer = std::make_unique<zk::render::SceneRenderer>(sdl, zt::SharedFonts());
+    ~Whole() {
+      renderer.reset();
+      SDL_DestroyRenderer(sdl);
+    }
+  } whole;
   size_t moved = 0;
   for (int frame = 0; frame < 45; ++frame) {
     g.Frames(1);
     Pixels now = g.Pixels();
     moved += Differ(now, first) > 0;
-    ASSERT_EQ(Differ(now, Fresh(g, {})), 0u) << "frame " << frame;
+    DrawState s;
+    s.time = g.Engine().Time().time;
+    whole.renderer->Draw(g.Scene(), s);
+    ASSERT_EQ(Differ(now, Read(whole.surface.get())), 0u) << "frame " << frame;
   }
+  EXPECT_EQ(Differ(g.Pixels(), Fresh(g, {})), 0u) << "at rest";
   EXPECT_GT(moved, 10u) << "nothing moved";
 }
 
