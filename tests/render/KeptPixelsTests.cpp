@@ -111,6 +111,7 @@ class KeptPixels : public ::testing::TestWithParam<std::tuple<bool, Change>> {};
 
 TEST_P(KeptPixels, AFrameDrawnOverTheLastIsTheFrameDrawnAnew) {
   const auto& [keep, c] = GetParam();
+  zt::SharedFontsReset fonts;
   Kept g(keep);
   DrawState s;
   c.reach(g, s);

@@ -52,5 +52,9 @@ class RenderedGame {
 
 // The shared fonts: opening the CJK collection once is enough for a whole test binary.
 std::shared_ptr<zk::render::FontSet> SharedFonts();
+// For a test that changes the shared fonts' language: puts back the one every other test expects.
+struct SharedFontsReset {
+  ~SharedFontsReset() { SharedFonts()->SetLanguage("English"); }
+};
 
 }  // namespace zt

@@ -260,6 +260,7 @@ TEST(Cards, ABoardWhoseCardSizeChangedIsComposedOverAFewFramesAndEndsAsIfDrawnAt
 }
 
 TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
+  zt::SharedFontsReset fonts;
   for (const char* language : {"English", "Korean", "Japanese", "Thai"}) {
     zt::RenderedGame g;
     g.Renderer().Fonts().SetLanguage(language);
