@@ -65,7 +65,7 @@ case "${1:-}" in
     # The tests of work that crosses threads (the ad network's callbacks, the sound card opened
     # on its own thread), under ThreadSanitizer:
     # only their targets are built, which keeps this step to about a minute on two cores.
-    build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests
+    build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -L threads -j "$jobs"
     # Every libFuzzer target for 60 s, all at once (clang 14, ASan + UBSan).
     build fuzz

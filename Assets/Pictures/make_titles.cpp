@@ -160,6 +160,9 @@ bool Make(const Title& t, Face& face, const std::filesystem::path& out) {
   image.width = kWidth;
   image.height = kHeight;
   image.format = PNG_FORMAT_RGBA;
+  // Read at every start: unfiltered rows at a fast zlib level decode in under half the time, for
+  // the same pixels in a file half again as large.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   int ok = png_image_write_to_file(&image, (out / (std::string(t.file) + ".png")).c_str(), 0, rgba.data(), 0, nullptr);
   png_image_free(&image);
   return ok != 0;

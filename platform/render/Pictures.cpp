@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Image.h"
 
 namespace zk::render {
 namespace {
@@ -17,7 +21,12 @@ struct Held {
   PictureSize size;
   bool failed = false;
   std::shared_ptr<const RgbaImage> pixels;
+  std::shared_ptr<const RgbaImage> ahead;  // decoded ahead of its first frame, until that frame takes it
 };
+
+// Pictures decoded ahead, for ForgetDecodedAhead; the scene's thread hands them over with the scene.
+std::mutex aheadLock;
+std::vector<std::weak_ptr<void>> aheadHeld;
 
 Held& HeldBy(const Picture& picture) {
   if (!picture.cache) picture.cache = std::make_shared<Held>();
@@ -50,6 +59,7 @@ std::optional<PictureSize> SizeOf(const Picture& picture) {
 std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
   Held& held = HeldBy(picture);
   if (held.pixels) return held.pixels;
+  if (held.ahead) return std::move(held.ahead);
   if (held.failed) return nullptr;
   ++decodes;
   std::optional<RgbaImage> decoded = LoadPicturePng(picture.file);
@@ -61,6 +71,29 @@ std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
   held.size = {pixels->width, pixels->height};
   if (pixels->rgba.size() <= kKeepBytes) held.pixels = pixels;
   return pixels;
+}
+
+void DecodeAhead(const Picture& picture) {
+  Held& held = HeldBy(picture);
+  if (held.pixels || held.ahead || held.failed) return;
+  std::shared_ptr<const RgbaImage> pixels = Decoded(picture);
+  if (!pixels || held.pixels) return;
+  held.ahead = std::move(pixels);
+  std::lock_guard lock(aheadLock);
+  aheadHeld.push_back(picture.cache);
+}
+
+void DecodeAhead(const SceneObject& node) {
+  if (node.IsPendingDestroy() || !node.ActiveSelf()) return;
+  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && img->sprite) DecodeAhead(*img->sprite);
+  for (int i = 0; i < node.ChildCount(); ++i) DecodeAhead(*node.Child(i));
+}
+
+void ForgetDecodedAhead() {
+  std::lock_guard lock(aheadLock);
+  for (const std::weak_ptr<void>& w : aheadHeld)
+    if (std::shared_ptr<void> cache = w.lock()) static_cast<Held*>(cache.get())->ahead.reset();
+  aheadHeld.clear();
 }
 
 uint64_t DecodeCount() { return decodes.load(); }

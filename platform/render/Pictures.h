@@ -9,6 +9,10 @@
 #include "platform/image/Picture.h"
 #include "platform/ui/Layout.h"
 
+namespace zk {
+class SceneObject;
+}
+
 namespace zk::render {
 
 struct PictureSize {
@@ -21,6 +25,13 @@ std::optional<PictureSize> SizeOf(const Picture& picture);
 // A small picture (a card's) stays decoded in the picture's cache, since every new card size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
 std::shared_ptr<const RgbaImage> Decoded(const Picture& picture);
+// Decodes the pictures the shown nodes under `root` draw, on whatever thread holds the scene, so
+// that the first frame to draw them finds them decoded (a large one is then let go as Decoded's
+// are). The scene's window size is not needed: only scaling needs it.
+void DecodeAhead(const SceneObject& root);
+void DecodeAhead(const Picture& picture);
+// Lets go of pictures decoded ahead that no frame has drawn (a screen that changed before it showed).
+void ForgetDecodedAhead();
 // How many picture files this process has decoded: what the renderer's laziness is checked by.
 uint64_t DecodeCount();
 // The largest box of the picture's proportions inside `box`, on the same centre.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -107,6 +108,58 @@ TEST(PictureLoading, ScreensDrawnFromPicturesDecodedEarlierLookAsWhenDecodedAsTh
   }
   EXPECT_TRUE(first[0] == again[0]) << "the main screen";
   EXPECT_TRUE(first[1] == again[1]) << "the cards to remember";
+}
+
+TEST(PictureLoading, TheFirstScreensPicturesDecodedOnTheBuildingThreadAreDrawnWithoutDecodingAgain) {
+  std::vector<zk::Color> asDrawn;
+  {
+    zt::RenderedGame g(540, 960);
+    Forget(AllPictures(g));
+    g.Draw();
+    asDrawn = Screen(g, 540, 960);
+  }
+  zt::RenderedGame g(540, 960);
+  const Pictures all = AllPictures(g);
+  Forget(all);
+  const uint64_t start = zk::render::DecodeCount();
+  // As the window does: the scene's thread decodes, and hands the scene over when it is joined.
+  std::async(std::launch::async, [&g] { zk::render::DecodeAhead(g.Scene().Root()); }).get();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "the main screen shows its title alone";
+  EXPECT_EQ(Decoded(all), 1u);
+  g.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "the first frame found the title decoded";
+  EXPECT_TRUE(Screen(g, 540, 960) == asDrawn) << "the same pixels as a title decoded as it is drawn";
+  // Handed to that frame, the title is not held after it (1 MB): another size decodes it again.
+  zk::render::ForgetDecodedAhead();
+  zt::RenderedGame other(600, 1000);
+  other.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 2u);
+}
+
+TEST(PictureLoading, APictureDecodedAheadIsDecodedOnceAndLetGoWhenNoFrameTookIt) {
+  zt::RenderedGame g(540, 960);
+  const zk::Picture& title = *g.Component<Translation>().TitleImages[1];
+  Forget(AllPictures(g));
+  const std::shared_ptr<const zk::RgbaImage> reference = zk::render::Decoded(title);
+  ASSERT_TRUE(reference);
+  const uint64_t start = zk::render::DecodeCount();
+  std::async(std::launch::async, [&title] {
+    zk::render::DecodeAhead(title);
+    zk::render::DecodeAhead(title);
+  }).get();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "asked twice, decoded once";
+  const std::weak_ptr<const zk::RgbaImage> ahead = zk::render::Decoded(title);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "the first to ask takes what was decoded ahead";
+  EXPECT_TRUE(ahead.expired()) << "and a large picture is not held after it";
+
+  // A screen that changed before it was shown: what it would have drawn goes after the first frame.
+  zk::render::DecodeAhead(title);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 2u);
+  zk::render::ForgetDecodedAhead();
+  const std::shared_ptr<const zk::RgbaImage> again = zk::render::Decoded(title);
+  EXPECT_EQ(zk::render::DecodeCount() - start, 3u) << "forgotten, so read from its file again";
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rgba, reference->rgba);
 }
 
 TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {

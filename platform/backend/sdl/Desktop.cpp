@@ -23,6 +23,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Log.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SoftwareCameras.h"
@@ -199,8 +200,14 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     // The game's scene builds on a thread of its own while SDL connects to the display and opens
     // the window, which takes longer; it calls no SDL. The window's size comes after, as a resize
     // would. A recording writes that size into its opening lines, so it builds once it is known.
+    // Then it decodes the pictures its first screen shows (the title), which needs no window either.
     std::future<std::unique_ptr<AppInstance>> building;
-    if (!recording) building = std::async(std::launch::async, build);
+    if (!recording)
+      building = std::async(std::launch::async, [&] {
+        std::unique_ptr<AppInstance> app = build();
+        render::DecodeAhead(app->GetEngine().GetScene().Root());
+        return app;
+      });
     // Leaving early waits for the build (the future's end does) and ends that game unseen.
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(appName, "cannot open a window");
@@ -375,7 +382,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       if (drawn) {
         SDL_RenderPresent(sdl.renderer);
         // For the log only (a recording's lines are the game's): how long the window took to show.
-        if (!shown) log.Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
+        if (!shown) {
+          log.Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
+          render::ForgetDecodedAhead();
+        }
         shown = true;
       }
       Uint32 spent = SDL_GetTicks() - frameStart;
