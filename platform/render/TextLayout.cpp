@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/Utf8.h"
 
@@ -27,13 +28,39 @@ RunMetrics Measure(FontSet& fonts, const Run& run, const TextStyle& style) {
   return m;
 }
 
+// What one text's layout has measured: wrapping asks for the same runs again and again (each
+// candidate line holds the last one), and drawing asks for the lines it settled on.
+class Measurer {
+ public:
+  Measurer(FontSet& fonts, const TextStyle& style) : fonts_(fonts), style_(style) {}
+  const RunMetrics& Of(const Run& run) {
+    std::string key(1, static_cast<char>(run.face));
+    key += run.text;
+    auto it = runs_.find(key);
+    if (it == runs_.end()) it = runs_.emplace(std::move(key), Measure(fonts_, run, style_)).first;
+    return it->second;
+  }
+  int Line(std::string_view line) {
+    int w = 0;
+    for (const Run& run : fonts_.Split(line, style_.language)) w += Of(run).width;
+    return w;
+  }
+  FontSet& Fonts() { return fonts_; }
+  const TextStyle& Style() const { return style_; }
+
+ private:
+  FontSet& fonts_;
+  const TextStyle& style_;
+  std::unordered_map<std::string, RunMetrics> runs_;
+};
+
 std::string_view TrimEnd(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
 
-// Pieces a line may break after: a word with the spaces behind it, or one character of a
-// script written without spaces (with any marks it carries).
+}  // namespace
+
 std::vector<std::string_view> BreakPieces(std::string_view para) {
   std::vector<std::string_view> pieces;
   size_t start = 0;
@@ -57,6 +84,8 @@ std::vector<std::string_view> BreakPieces(std::string_view para) {
   return pieces;
 }
 
+namespace {
+
 // Thai is written without spaces and sets its vowels around the consonant: a following vowel
 // (ะ า ำ ๅ) never starts a line and a leading one (เ แ โ ใ ไ) never ends one. Nor does a closing
 // mark of punctuation start one.
@@ -67,7 +96,7 @@ bool StaysWithPrevious(uint32_t cp) {
 bool StaysWithNext(uint32_t cp) { return cp >= 0x0E40 && cp <= 0x0E44; }
 
 // Cuts a piece too long for a line at character boundaries, marks kept with their base.
-std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, const TextStyle& style) {
+std::vector<std::string> CutLongPiece(Measurer& measure, std::string_view piece) {
   std::vector<std::string> out;
   std::string line;
   for (size_t i = 0; i < piece.size();) {
@@ -80,7 +109,7 @@ std::vector<std::string> CutLongPiece(FontSet& fonts, std::string_view piece, co
       i = peek;
     }
     std::string candidate = line + std::string(piece.substr(start, i - start));
-    if (!line.empty() && MeasureLine(fonts, TrimEnd(candidate), style) > style.maxWidth) {
+    if (!line.empty() && measure.Line(TrimEnd(candidate)) > measure.Style().maxWidth) {
       out.push_back(line);
       line = std::string(piece.substr(start, i - start));
     } else {
@@ -99,7 +128,53 @@ int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style) {
   return w;
 }
 
-std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const TextStyle& style) {
+namespace {
+
+// How many of pieces[from, end) the line can take after `line`, as adding them one at a time until
+// one does not fit would find, with far fewer measurements: a longer line is never narrower, so
+// the count is searched for, starting where `guess` says (most texts fit at once; a paragraph's
+// lines hold about as many pieces as the line before).
+size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std::string_view>& pieces, size_t from,
+               size_t guess) {
+  const size_t most = pieces.size() - from;
+  auto fits = [&](size_t count) {
+    std::string candidate = line;
+    for (size_t k = from; k < from + count; ++k) candidate.append(pieces[k]);
+    return measure.Line(TrimEnd(candidate)) <= measure.Style().maxWidth;
+  };
+  size_t yes = 0, no = most + 1;  // fits(yes) holds; fits(no) does not (or is past the end)
+  size_t probe = std::clamp<size_t>(guess, 1, most);
+  if (fits(probe)) {
+    yes = probe;
+    for (size_t step = 1; yes < most; step *= 2) {
+      size_t next = std::min(most, yes + step);
+      if (!fits(next)) {
+        no = next;
+        break;
+      }
+      yes = next;
+    }
+  } else {
+    no = probe;
+    for (size_t step = 1; no > 1; step *= 2) {
+      size_t next = no > step ? no - step : 0;
+      if (next <= yes) break;
+      if (fits(next)) {
+        yes = next;
+        break;
+      }
+      no = next;
+    }
+  }
+  while (no - yes > 1) {
+    size_t mid = yes + (no - yes) / 2;
+    (fits(mid) ? yes : no) = mid;
+  }
+  return yes;
+}
+
+std::vector<std::string> Wrap(Measurer& measure, std::string_view text) {
+  const int maxWidth = measure.Style().maxWidth;
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= text.size()) {
@@ -108,19 +183,22 @@ std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const T
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
     std::string line;
     bool any = false;
-    for (std::string_view piece : BreakPieces(para)) {
-      std::string candidate = line + std::string(piece);
-      if (style.maxWidth <= 0 || MeasureLine(fonts, TrimEnd(candidate), style) <= style.maxWidth) {
-        line = std::move(candidate);
-        continue;
-      }
+    const std::vector<std::string_view> pieces = BreakPieces(para);
+    size_t guess = pieces.size();
+    for (size_t i = 0; i < pieces.size();) {
+      size_t taken = maxWidth <= 0 ? pieces.size() - i : Fitting(measure, line, pieces, i, guess);
+      for (size_t k = i; k < i + taken; ++k) line.append(pieces[k]);
+      if (taken > 0) guess = taken;
+      i += taken;
+      if (i == pieces.size()) break;
+      // The piece that does not fit starts the next line, cut if it is wider than a line.
       if (!line.empty()) {
         lines.emplace_back(TrimEnd(line));
         any = true;
       }
-      line = std::string(piece);
-      if (MeasureLine(fonts, TrimEnd(line), style) > style.maxWidth) {
-        auto cut = CutLongPiece(fonts, TrimEnd(line), style);
+      line = std::string(pieces[i++]);
+      if (measure.Line(TrimEnd(line)) > maxWidth) {
+        auto cut = CutLongPiece(measure, TrimEnd(line));
         for (size_t k = 0; k + 1 < cut.size(); ++k) lines.push_back(cut[k]);
         line = cut.empty() ? std::string() : cut.back();
       }
@@ -130,6 +208,13 @@ std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const T
     start = nl + 1;
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const TextStyle& style) {
+  Measurer measure(fonts, style);
+  return Wrap(measure, text);
 }
 
 TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style) {
@@ -149,7 +234,8 @@ TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& sty
   };
   std::vector<Line> lines;
   SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
-  for (const std::string& s : WrapText(fonts, text, style)) {
+  Measurer measure(fonts, style);
+  for (const std::string& s : Wrap(measure, text)) {
     Line line;
     line.text = s;
     if (base) {
@@ -157,12 +243,14 @@ TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& sty
       line.descent = -TTF_FontDescent(base);
     }
     for (const Run& run : fonts.Split(s, style.language)) {
-      RunMetrics m = Measure(fonts, run, style);
-      if (!m.font) continue;
+      const RunMetrics& m = measure.Of(run);
+      // The face is set to the text's size again: a face is one font, resized as texts ask.
+      TTF_Font* font = fonts.Get(run.face, style.bold, style.pixelSize);
+      if (!m.font || !font) continue;
       Piece p;
       p.x = line.width;
       p.ascent = m.ascent;
-      SurfacePtr drawn(TTF_RenderUTF8_Blended(m.font, run.text.c_str(), color));
+      SurfacePtr drawn(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
       if (drawn && m.scale != 1.0f)
         drawn = Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(drawn->w * m.scale))),
                          std::max(1, static_cast<int>(std::lround(drawn->h * m.scale))));

@@ -36,6 +36,9 @@ struct TextBlock {
 // no spaces; a word longer than the whole width is cut between characters.
 std::vector<std::string> WrapText(FontSet& fonts, std::string_view text, const TextStyle& style);
 int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style);
+// Pieces a line may break after: a word with the spaces behind it, or one character of a script
+// written without spaces (with any marks it carries).
+std::vector<std::string_view> BreakPieces(std::string_view paragraph);
 
 TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style);
 

@@ -3,6 +3,10 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Assets/Scripts/TextTable.h"
 #include "Assets/Scripts/Translation.h"
@@ -228,6 +232,77 @@ TEST(Wrap, WordsTooLongAndTextWithoutSpacesAreCutBetweenCharacters) {
     }
     EXPECT_EQ(joined, text);
   }
+}
+
+// Wrapping as it was done before it searched for each line's end: every candidate line measured
+// whole, a piece at a time, until one does not fit. A piece wider than a line is cut as before
+// (WrapText of that piece alone does only the cut).
+std::vector<std::string> WrapMeasuringEveryCandidate(std::string_view text, const zk::render::TextStyle& style) {
+  auto trim = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  auto width = [&](const std::string& line) { return zk::render::MeasureLine(Fonts(), trim(line), style); };
+  std::vector<std::string_view> paragraphs;
+  for (size_t from = 0;;) {
+    const size_t nl = text.find('\n', from);
+    paragraphs.push_back(text.substr(from, nl == std::string_view::npos ? nl : nl - from));
+    if (nl == std::string_view::npos) break;
+    from = nl + 1;
+  }
+  std::vector<std::string> lines;
+  for (std::string_view para : paragraphs) {
+    if (para.ends_with('\r')) para.remove_suffix(1);
+    std::string line;
+    bool any = false;
+    for (std::string_view piece : zk::render::BreakPieces(para)) {
+      if (style.maxWidth <= 0 || width(line + std::string(piece)) <= style.maxWidth) {
+        line += piece;
+        continue;
+      }
+      if (!line.empty()) {
+        lines.push_back(trim(line));
+        any = true;
+      }
+      line = std::string(piece);
+      if (width(line) <= style.maxWidth) continue;
+      std::vector<std::string> cut = zk::render::WrapText(Fonts(), trim(line), style);
+      line = cut.empty() ? std::string() : cut.back();
+      if (!cut.empty()) cut.pop_back();
+      lines.insert(lines.end(), cut.begin(), cut.end());
+    }
+    if (!line.empty() || !any) lines.push_back(trim(line));
+  }
+  return lines;
+}
+
+TEST(Wrap, EveryTextOfTheTableBreaksAsMeasuringEveryCandidateLineBroke) {
+  // The lines' ends are searched for, not found by measuring one more piece at a time: over every
+  // text in every language, at widths from a word or two to the whole screen and at the sizes the
+  // screens use, the lines must be the very same.
+  std::vector<std::pair<std::string_view, std::string_view>> all;  // language, text
+  for (const texts::TextSet& set : texts::Sets())
+    for (const auto& [slot, text] : set.texts) all.emplace_back(set.language, text);
+  for (std::string_view extra : {"Supercalifragilisticexpialidocious and so on, and so forth", "a  b   c    d",
+                                 "\U0001F34E \U0001F34E\U0001F34E apple \U0001F34E pear\n\nplum", "   ", ""})
+    all.emplace_back("English", extra);
+  size_t compared = 0, wrapped = 0;
+  for (const auto& [language, text] : all)
+    for (int size : {28, 44, 61})
+      for (int width = 90; width <= 1090; width += 125) {
+        zk::render::TextStyle style;
+        style.pixelSize = size;
+        style.bold = size == 61;
+        style.maxWidth = width;
+        style.language = language;
+        const std::vector<std::string> lines = zk::render::WrapText(Fonts(), text, style);
+        ASSERT_EQ(lines, WrapMeasuringEveryCandidate(text, style))
+            << language << " at " << size << " px in " << width << " px: " << text;
+        ++compared;
+        wrapped += lines.size() > 1;
+      }
+  EXPECT_EQ(compared, all.size() * 3 * 9);
+  EXPECT_GT(wrapped, compared / 3) << "most cases break somewhere";
 }
 
 TEST(Wrap, ThaiVowelsAndClosingMarksStayWithTheirCharacter) {
