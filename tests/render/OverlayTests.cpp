@@ -148,6 +148,33 @@ TEST(SystemOverlay, ThePhonesPermissionDialogAsksAndItsAnswerReachesTheHandlers)
 
 namespace {
 
+TEST(SystemOverlay, ATextDrawnFirstTakesTheHeightItsLinesAreCountedAt) {
+  // Drawing a text keeps its count of lines, so that its height is not wrapped for again: the
+  // heights must be those a painter that only counts finds.
+  zt::RenderedGame game(540, 960);
+  game.Draw();
+  const zk::render::Viewport view = game.Renderer().LastViewport();
+  zk::render::TextureCache drawn, counted;
+  zk::OverlayPainter drawing(game.Sdl(), *zt::SharedFonts(), drawn, view, 1);
+  zk::OverlayPainter counting(game.Sdl(), *zt::SharedFonts(), counted, view, 1);
+  struct Case {
+    const char* text;
+    float width, size;
+    bool bold;
+  };
+  int wrapped = 0;
+  for (const Case& c : {Case{"Simulated ad network: no real ad is ever shown", 300, 40, false},
+                        Case{"Simulated ad network: no real ad is ever shown", 300, 40, true},
+                        Case{"This is a test ad (320 x 50)", 900, 44, true}, Case{"Test Ad", 80, 20, true},
+                        Case{"", 400, 40, false}, Case{"Two\nparagraphs, the second of them long enough to wrap", 420, 42, false}}) {
+    const float height = counting.TextHeight(c.text, c.width, c.size, c.bold);
+    EXPECT_EQ(drawing.Text(c.text, 540, 100, c.width, c.size, {0, 0, 0, 255}, c.bold), height) << c.text;
+    EXPECT_EQ(drawing.TextHeight(c.text, c.width, c.size, c.bold), height) << c.text;
+    wrapped += height > c.size * 1.3f * 1.5f;
+  }
+  EXPECT_GE(wrapped, 3) << "texts of several lines among them";
+}
+
 TEST(DesktopServices, TheLaunchOptionsOverrideTheMachinesLanguageAndNetwork) {
   zk::DesktopServices machine(zk::HostPaths{}, "com.zorvik.memory");
   const std::string fromLocale = machine.DeviceLanguage();

@@ -163,12 +163,16 @@ render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color
   return style;
 }
 
+std::string OverlayPainter::LinesKey(std::string_view text, const render::TextStyle& style) const {
+  return "lines:" + std::to_string(fonts_.Order()) + ":" + std::to_string(style.pixelSize) + ":" +
+         std::to_string(style.maxWidth) + (style.bold ? ":b:" : ":r:") + std::string(text);
+}
+
 float OverlayPainter::TextHeight(std::string_view text, float width, float fontSize, bool bold) {
   render::TextStyle style = Style(width, fontSize, {0, 0, 0, 255}, bold);
   // Wrapping shapes the text: once per text, size and order of faces, not every frame. The count
   // of lines is kept where the texts' textures are, and goes when they go.
-  std::string key = "lines:" + std::to_string(fonts_.Order()) + ":" + std::to_string(style.pixelSize) + ":" +
-                    std::to_string(style.maxWidth) + (bold ? ":b:" : ":r:") + std::string(text);
+  std::string key = LinesKey(text, style);
   render::CachedTexture* known = cache_.Find(key, frame_);
   if (!known)
     known = &cache_.Put(key, {nullptr, static_cast<int>(render::WrapText(fonts_, text, style).size()), 0, {}, 0}, frame_);
@@ -183,6 +187,9 @@ float OverlayPainter::Text(std::string_view text, float centerX, float top, floa
   render::CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     render::TextBlock block = render::LayOutText(fonts_, text, style);
+    // The lines it was set in are the count TextHeight would wrap it again for.
+    if (!block.lines.empty() && !cache_.Find(LinesKey(text, style), frame_))
+      cache_.Put(LinesKey(text, style), {nullptr, static_cast<int>(block.lines.size()), 0, {}, 0}, frame_);
     t = &cache_.Put(key, {block.surface ? render::Upload(renderer_, block.surface.get()) : nullptr, block.width,
                           block.height, block.lines, 0},
                     frame_);

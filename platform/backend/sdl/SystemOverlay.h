@@ -31,6 +31,8 @@ class OverlayPainter {
 
  private:
   render::TextStyle Style(float width, float fontSize, Color color, bool bold) const;
+  // Where a text's count of lines is kept, by size, width, weight and order of faces.
+  std::string LinesKey(std::string_view text, const render::TextStyle& style) const;
   SDL_Renderer* renderer_;
   render::FontSet& fonts_;
   render::TextureCache& cache_;
