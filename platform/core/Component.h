@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/base/Object.h"
 
@@ -55,6 +57,16 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool wantsUpdate_ = true;
 };
+
+// `dynamic_cast<T*>(c)`. A final class can only be the very type, which one type comparison tells:
+// a search of the class tree for every component of every node, each frame, was the cost at rest.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 // Names a component class for the registry: `ZK_COMPONENT(Scoreboard)` inside the class body.
 #define ZK_COMPONENT(Name)                                          \

@@ -36,7 +36,24 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent
   auto copy = original.CloneTree(&parent);
   SceneObject& ref = *copy;
   parent.children_.push_back(std::move(copy));
+  NoteShapeChange();
   return ref;
+}
+
+const std::vector<Component*>& Scene::InTree(std::type_index type, bool (*is)(Component*)) {
+  Listed& l = listed_[type];
+  if (l.at == shape_) return l.list;
+  l.list.clear();
+  std::vector<const SceneObject*> stack{root_.get()};
+  while (!stack.empty()) {
+    const SceneObject* n = stack.back();
+    stack.pop_back();
+    for (const auto& c : n->components_)
+      if (is(c.get())) l.list.push_back(c.get());
+    for (int i = n->ChildCount() - 1; i >= 0; --i) stack.push_back(n->Child(i));
+  }
+  l.at = shape_;
+  return l.list;
 }
 
 void Scene::KeepAcrossLoads(SceneObject& rootNode) {
@@ -50,12 +67,14 @@ bool Scene::IsKept(const SceneObject& node) const {
 
 void Scene::Register(Component& component) {
   NoteChange();
+  NoteShapeChange();
   components_.push_back(&component);
   if (live_) Wake(component);
 }
 
 void Scene::Unregister(Component& component) {
   NoteChange();
+  NoteShapeChange();
   std::erase(components_, &component);
 }
 
@@ -147,7 +166,7 @@ void Scene::DestroyNow(SceneObject& node) {
   while (!stack.empty()) {
     SceneObject* n = stack.back();
     stack.pop_back();
-    n->pendingDestroy_ = true;
+    n->MarkPendingDestroy();
     for (auto& c : n->components_) comps.emplace_back(c.get());
     for (auto& ch : n->children_) stack.push_back(ch.get());
   }

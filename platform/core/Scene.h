@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,12 +34,25 @@ class Scene {
   template <class T>
   T* FindComponent(bool activeOnly = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c))
+      if (auto* t = ComponentAs<T>(c))
         if (!t->Owner().IsPendingDestroy() && (!activeOnly || t->IsActiveAndEnabled())) return t;
     return nullptr;
   }
   Component* FindComponent(std::string_view className) const;
   std::vector<Component*> Components() const { return components_; }
+  // Every component of type T on the root and the nodes below it, shown or hidden, pending
+  // destruction or not, in tree order: a node's own in order, then its children's subtrees in
+  // child order. Each call costs the list, not a walk of the tree: the list is made anew only
+  // after the tree's shape changed (see ShapeChanges). It holds until then; whoever goes over it
+  // must not add or remove nodes or components meanwhile.
+  template <class T>
+  const std::vector<Component*>& InTree() {
+    return InTree(typeid(T), [](Component* c) { return ComponentAs<T>(c) != nullptr; });
+  }
+  // Counts every change of the tree's shape: a node added, moved to another parent or place among
+  // its siblings, or taken out; a component added or gone. Moves of a box, showing and hiding do
+  // not count.
+  uint64_t ShapeChanges() const { return shape_; }
 
   // Clones a template subtree with its engine elements under `parent`, as its last child.
   SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
@@ -90,10 +105,16 @@ class Scene {
   // Something changed that decides who starts or updates (activation, enabling, creation,
   // destruction): the lists of the next frame are made anew.
   void NoteChange() { ++changes_; }
+  void NoteShapeChange() { ++shape_; }
+  // Nodes marked for destruction and not yet gone: while there are none, no node needs to look up
+  // its ancestors to know it is not doomed.
+  void NoteDoomed(int delta) { doomed_ += delta; }
+  bool AnyDoomed() const { return doomed_ != 0; }
 
  private:
   void Wake(Component& component);
   void DestroyNow(SceneObject& node);
+  const std::vector<Component*>& InTree(std::type_index type, bool (*is)(Component*));
 
   Scheduler& scheduler_;
   std::unique_ptr<SceneObject> root_;
@@ -108,6 +129,13 @@ class Scene {
   uint64_t startScanAt_ = ~0ull;
   uint64_t updateListAt_ = ~0ull;
   std::vector<Ref<Component>> updateList_;
+  uint64_t shape_ = 0;
+  int64_t doomed_ = 0;
+  struct Listed {
+    uint64_t at = ~0ull;
+    std::vector<Component*> list;
+  };
+  std::unordered_map<std::type_index, Listed> listed_;
 };
 
 }  // namespace zk

@@ -12,6 +12,13 @@ SceneObject::~SceneObject() {
   // Children first, then our own components, so no component outlives the node it reads.
   children_.clear();
   components_.clear();
+  if (pendingDestroy_) scene_->NoteDoomed(-1);
+}
+
+void SceneObject::MarkPendingDestroy() {
+  if (pendingDestroy_) return;
+  pendingDestroy_ = true;
+  scene_->NoteDoomed(1);
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -55,6 +62,7 @@ void SceneObject::SetParent(SceneObject& parent) {
   auto self = Detach();
   parent_ = &parent;
   parent.children_.push_back(std::move(self));
+  scene_->NoteShapeChange();
   PropagateActivation(wasActive);
 }
 
@@ -65,6 +73,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
   std::unique_ptr<SceneObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  scene_->NoteShapeChange();
   return self;
 }
 
@@ -85,6 +94,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto self = std::move(siblings[static_cast<size_t>(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + to, std::move(self));
+  scene_->NoteShapeChange();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -112,6 +122,7 @@ SceneObject& SceneObject::AddChild(std::string name) {
   children_.push_back(std::make_unique<SceneObject>(std::move(name), *scene_));
   SceneObject& child = *children_.back();
   child.parent_ = this;
+  scene_->NoteShapeChange();
   return child;
 }
 
@@ -124,6 +135,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 bool SceneObject::IsPendingDestroy() const {
+  if (!scene_->AnyDoomed()) return false;
   // The children of a doomed node are doomed too: they must not update or take touches meanwhile.
   for (const SceneObject* n = this; n; n = n->parent_)
     if (n->pendingDestroy_) return true;
@@ -132,7 +144,7 @@ bool SceneObject::IsPendingDestroy() const {
 
 void SceneObject::Destroy() {
   if (pendingDestroy_) return;
-  pendingDestroy_ = true;
+  MarkPendingDestroy();
   scene_->QueueDestroy(*this);
 }
 

@@ -52,7 +52,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -70,6 +70,7 @@ class SceneObject final : public Object {
  private:
   friend class Scene;
   void PropagateActivation(bool wasActive);
+  void MarkPendingDestroy();
   std::unique_ptr<SceneObject> Detach();
   std::unique_ptr<SceneObject> CloneTree(SceneObject* parent) const;
 

@@ -29,35 +29,48 @@ SetResult Inspector<Ref<GridLayout>>::SetProperty(Ref<GridLayout>& g, std::strin
   return {};
 }
 
-std::vector<GridLayout::Cell> GridLayout::Layout() const {
-  std::vector<SceneObject*> shown;
+namespace {
+
+bool TakesACell(const SceneObject& c) { return c.ActiveSelf() && !c.IsPendingDestroy(); }
+
+}  // namespace
+
+template <class Place>
+void GridLayout::ForEachCell(Place place) const {
   const SceneObject& node = Owner();
-  for (int i = 0; i < node.ChildCount(); ++i)
-    if (SceneObject* c = node.Child(i); c->ActiveSelf() && !c->IsPendingDestroy()) shown.push_back(c);
-  std::vector<Cell> cells;
-  if (shown.empty()) return cells;
+  int count = 0;
+  for (int i = 0; i < node.ChildCount(); ++i) count += TakesACell(*node.Child(i));
+  if (count == 0) return;
   int columns = fixedColumnCount ? constraintCount
                                  : static_cast<int>((node.size.x + spacing.x) / (cellSize.x + spacing.x));
   columns = std::max(1, columns);
-  int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
-  int usedColumns = std::min(columns, static_cast<int>(shown.size()));
+  int rows = (count + columns - 1) / columns;
+  int usedColumns = std::min(columns, count);
   Vec2 step = cellSize + spacing;
   float width = usedColumns * cellSize.x + (usedColumns - 1) * spacing.x;
   float height = rows * cellSize.y + (rows - 1) * spacing.y;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    int col = static_cast<int>(i) % columns;
-    int row = static_cast<int>(i) / columns;
-    Vec2 c{-width / 2 + cellSize.x / 2 + col * step.x, -height / 2 + cellSize.y / 2 + row * step.y};
-    cells.push_back({shown[i], c});
+  for (int i = 0, at = 0; i < node.ChildCount(); ++i) {
+    SceneObject* c = node.Child(i);
+    if (!TakesACell(*c)) continue;
+    int col = at % columns;
+    int row = at / columns;
+    ++at;
+    place(*c, Vec2{-width / 2 + cellSize.x / 2 + col * step.x, -height / 2 + cellSize.y / 2 + row * step.y});
   }
+}
+
+std::vector<GridLayout::Cell> GridLayout::Layout() const {
+  std::vector<Cell> cells;
+  ForEachCell([&](SceneObject& child, Vec2 center) { cells.push_back({&child, center}); });
   return cells;
 }
 
+// Several times a frame: without a list of its own.
 void GridLayout::Apply() const {
-  for (auto& cell : Layout()) {
-    cell.child->position = cell.center;
-    cell.child->size = cellSize;
-  }
+  ForEachCell([this](SceneObject& child, Vec2 center) {
+    child.position = center;
+    child.size = cellSize;
+  });
 }
 
 }  // namespace zk

@@ -25,6 +25,10 @@ class GridLayout final : public Component {
   int constraintCount = 1;
   // Without a fixed count, as many columns as the node's width holds.
   bool fixedColumnCount = true;
+
+ private:
+  template <class Place>
+  void ForEachCell(Place place) const;
 };
 
 template <>

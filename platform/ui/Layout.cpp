@@ -28,8 +28,15 @@ Box WorldBox(const SceneObject& node) {
 }
 
 void ApplyGridLayouts(SceneObject& root) {
+  // Each frame asks this several times (touches, focus, the renderer): for the whole scene the
+  // grids come from the scene's list, in the same tree order as the walk below.
+  if (Scene& scene = root.GetScene(); &root == &scene.Root()) {
+    for (Component* c : scene.InTree<GridLayout>())
+      if (c->Enabled()) static_cast<GridLayout*>(c)->Apply();
+    return;
+  }
   for (const auto& c : root.Components())
-    if (auto* grid = dynamic_cast<GridLayout*>(c.get()); grid && grid->Enabled()) grid->Apply();
+    if (auto* grid = ComponentAs<GridLayout>(c.get()); grid && grid->Enabled()) grid->Apply();
   for (int i = 0; i < root.ChildCount(); ++i) ApplyGridLayouts(*root.Child(i));
 }
 
