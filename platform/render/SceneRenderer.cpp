@@ -21,6 +21,22 @@ constexpr uint64_t kKeepFrames = 240;
 
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
+
+// Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (the
+// splash): what was drawn before it cannot show.
+bool CoversCanvas(const SceneObject& node) {
+  if (node.IsPendingDestroy() || !node.ActiveSelf() || !node.fillParent) return false;
+  if (node.position.x != 0 || node.position.y != 0 || node.scale.x != 1 || node.scale.y != 1) return false;
+  if (const auto* anim = node.GetComponent<Animator>(); anim && anim->CurrentClip()) return false;
+  const auto* img = node.GetComponent<Image>();
+  if (img && img->Enabled() && !img->sprite && img->icon == Icon::None && img->cornerRadius <= 0 &&
+      img->color.a == 255 && (!img->gradientBottom || img->gradientBottom->a == 255))
+    return true;
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (CoversCanvas(*node.Child(i))) return true;
+  return false;
+}
+
 }  // namespace
 
 Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
@@ -136,7 +152,11 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
     Vec2 c = scene.CanvasSize() * 0.5f;
     view.shift = c * (1 - view.scale);
   }
-  for (int i = 0; i < root.ChildCount(); ++i) {
+  // Under a cover of the whole canvas nothing is drawn: its texts and pictures are made when they show.
+  int first = 0;
+  for (int i = root.ChildCount() - 1; i > 0 && first == 0; --i)
+    if (!(camera && camera->target == root.Child(i) && view.scale != 1) && CoversCanvas(*root.Child(i))) first = i;
+  for (int i = first; i < root.ChildCount(); ++i) {
     const SceneObject& child = *root.Child(i);
     DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
   }

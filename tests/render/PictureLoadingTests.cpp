@@ -16,6 +16,7 @@
 #include "Assets/Scripts/Translation.h"
 #include "platform/base/Log.h"
 #include "platform/render/Pictures.h"
+#include "platform/ui/Image.h"
 #include "tests/render/RenderedGame.h"
 
 namespace {
@@ -57,6 +58,14 @@ class DebugLines final : public zk::LogSink {
   zk::LogSink* previous_;
   std::vector<std::string> lines_;
 };
+
+// A splash as the game's ads put up: an opaque gradient over the whole canvas, last among the roots.
+zk::SceneObject& AddSplash(zt::RenderedGame& g) {
+  zk::SceneObject& splash = g.Scene().CreateObject("Splash");
+  splash.fillParent = true;
+  splash.AddComponent<zk::Image>(zk::Color{40, 30, 110, 255}).gradientBottom = zk::Color{110, 60, 170, 255};
+  return splash;
+}
 
 size_t Decoded(const Pictures& all) {
   return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const zk::Picture* p) { return p->cache != nullptr; }));
@@ -160,6 +169,36 @@ TEST(PictureLoading, APictureDecodedAheadIsDecodedOnceAndLetGoWhenNoFrameTookIt)
   EXPECT_EQ(zk::render::DecodeCount() - start, 3u) << "forgotten, so read from its file again";
   ASSERT_TRUE(again);
   EXPECT_EQ(again->rgba, reference->rgba);
+}
+
+TEST(PictureLoading, UnderTheSplashTheScreenBeneathIsNotDrawnAndShowsAsIfDrawnWholeWhenItGoes) {
+  zt::RenderedGame g(540, 960);
+  const Pictures all = AllPictures(g);
+  zk::SceneObject& splash = AddSplash(g);
+  Forget(all);
+  const uint64_t start = zk::render::DecodeCount();
+  g.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "the title under the opaque splash is not made";
+  splash.SetActive(false);
+  g.Draw();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "it is once the splash goes";
+  zt::RenderedGame fresh(540, 960);
+  fresh.Draw();
+  EXPECT_TRUE(Screen(g, 540, 960) == Screen(fresh, 540, 960)) << "as a renderer that never saw the splash draws it";
+
+  // A splash that lets anything through covers nothing.
+  for (auto see : {+[](zk::SceneObject& s, zk::Image& p) { p.color.a = 254; (void)s; },
+                   +[](zk::SceneObject& s, zk::Image& p) { s.position = {0, 1}; (void)p; },
+                   +[](zk::SceneObject& s, zk::Image& p) { p.cornerRadius = 20; (void)s; }}) {
+    zt::RenderedGame other(540, 960);
+    zk::SceneObject& cover = AddSplash(other);
+    zk::Image& coverPanel = *cover.GetComponent<zk::Image>();
+    see(cover, coverPanel);
+    Forget(all);
+    const uint64_t before = zk::render::DecodeCount();
+    other.Draw();
+    EXPECT_EQ(zk::render::DecodeCount() - before, 1u) << "the title shows through";
+  }
 }
 
 TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {

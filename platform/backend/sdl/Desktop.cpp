@@ -43,6 +43,7 @@ constexpr Uint32 kFrameMs = 16;
 constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
 constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a notice alone
 constexpr Uint32 kCaretMs = 530;                   // the caret shows this long, then hides as long
+constexpr Uint32 kKeepDecodedAheadMs = 5000;       // after the first frame: pictures decoded ahead wait this long
 
 // Wakes the window from its rest, from any thread: one event waits in the queue at most.
 class Waker {
@@ -347,6 +348,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     double rested = 0;  // seconds the last rest took
     bool shown = false;
+    Uint32 shownAt = 0;  // while pictures decoded ahead may wait for their first frame
     while (!input.CloseRequested() && !engine.QuitRequested()) {
       Uint32 frameStart = SDL_GetTicks();
       for (SDL_Event e; SDL_PollEvent(&e);) {
@@ -384,9 +386,15 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
         // For the log only (a recording's lines are the game's): how long the window took to show.
         if (!shown) {
           log.Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
-          render::ForgetDecodedAhead();
+          shownAt = SDL_GetTicks();
         }
         shown = true;
+        // By now the first screen has shown, under the splash or not; what was decoded ahead for it
+        // and not drawn (the screen changed first) goes.
+        if (shownAt && SDL_GetTicks() - shownAt > kKeepDecodedAheadMs) {
+          render::ForgetDecodedAhead();
+          shownAt = 0;
+        }
       }
       Uint32 spent = SDL_GetTicks() - frameStart;
       std::optional<double> rest = restFor(held);
