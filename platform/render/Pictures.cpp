@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 
 namespace zk::render {
@@ -41,6 +42,20 @@ void Fail(const Picture& picture, Held& held) {
 }
 
 }  // namespace
+
+bool CoversCanvas(const SceneObject& node) {
+  if (node.IsPendingDestroy() || !node.ActiveSelf() || !node.fillParent) return false;
+  if (node.position.x != 0 || node.position.y != 0 || node.scale.x != 1 || node.scale.y != 1) return false;
+  if (const auto* anim = node.GetComponent<Animator>(); anim && anim->CurrentClip()) return false;
+  const auto* img = node.GetComponent<Image>();
+  if (img && img->Enabled() && !img->sprite && img->icon == Icon::None && img->cornerRadius <= 0 &&
+      img->color.a == 255 && (!img->gradientBottom || img->gradientBottom->a == 255))
+    return true;
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (CoversCanvas(*node.Child(i))) return true;
+  return false;
+}
+
 
 std::optional<PictureSize> SizeOf(const Picture& picture) {
   Held& held = HeldBy(picture);
@@ -83,10 +98,23 @@ void DecodeAhead(const Picture& picture) {
   aheadHeld.push_back(picture.cache);
 }
 
-void DecodeAhead(const SceneObject& node) {
+namespace {
+
+void DecodeShown(const SceneObject& node) {
   if (node.IsPendingDestroy() || !node.ActiveSelf()) return;
   if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && img->sprite) DecodeAhead(*img->sprite);
-  for (int i = 0; i < node.ChildCount(); ++i) DecodeAhead(*node.Child(i));
+  for (int i = 0; i < node.ChildCount(); ++i) DecodeShown(*node.Child(i));
+}
+
+}  // namespace
+
+void DecodeAhead(const SceneObject& root) {
+  // What a cover of the whole canvas hides is not drawn in the first frame.
+  int first = 0;
+  for (int i = root.ChildCount() - 1; i > 0 && first == 0; --i)
+    if (CoversCanvas(*root.Child(i))) first = i;
+  if (root.Parent() || first == 0) return DecodeShown(root);
+  for (int i = first; i < root.ChildCount(); ++i) DecodeShown(*root.Child(i));
 }
 
 void ForgetDecodedAhead() {

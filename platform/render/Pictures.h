@@ -25,7 +25,10 @@ std::optional<PictureSize> SizeOf(const Picture& picture);
 // A small picture (a card's) stays decoded in the picture's cache, since every new card size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
 std::shared_ptr<const RgbaImage> Decoded(const Picture& picture);
-// Decodes the pictures the shown nodes under `root` draw, on whatever thread holds the scene, so
+// Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a
+// splash): what was drawn before it cannot show.
+bool CoversCanvas(const SceneObject& node);
+// Decodes the pictures the shown nodes under `root` draw (not those a cover hides), on whatever thread holds the scene, so
 // that the first frame to draw them finds them decoded (a large one is then let go as Decoded's
 // are). The scene's window size is not needed: only scaling needs it.
 void DecodeAhead(const SceneObject& root);

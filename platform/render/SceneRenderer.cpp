@@ -22,20 +22,6 @@ constexpr uint64_t kKeepFrames = 240;
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
 
-// Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (the
-// splash): what was drawn before it cannot show.
-bool CoversCanvas(const SceneObject& node) {
-  if (node.IsPendingDestroy() || !node.ActiveSelf() || !node.fillParent) return false;
-  if (node.position.x != 0 || node.position.y != 0 || node.scale.x != 1 || node.scale.y != 1) return false;
-  if (const auto* anim = node.GetComponent<Animator>(); anim && anim->CurrentClip()) return false;
-  const auto* img = node.GetComponent<Image>();
-  if (img && img->Enabled() && !img->sprite && img->icon == Icon::None && img->cornerRadius <= 0 &&
-      img->color.a == 255 && (!img->gradientBottom || img->gradientBottom->a == 255))
-    return true;
-  for (int i = 0; i < node.ChildCount(); ++i)
-    if (CoversCanvas(*node.Child(i))) return true;
-  return false;
-}
 
 }  // namespace
 

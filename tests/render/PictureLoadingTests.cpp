@@ -177,6 +177,8 @@ TEST(PictureLoading, UnderTheSplashTheScreenBeneathIsNotDrawnAndShowsAsIfDrawnWh
   zk::SceneObject& splash = AddSplash(g);
   Forget(all);
   const uint64_t start = zk::render::DecodeCount();
+  zk::render::DecodeAhead(g.Scene().Root());
+  EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "nothing is decoded ahead for a frame that will not draw it";
   g.Draw();
   EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "the title under the opaque splash is not made";
   splash.SetActive(false);

@@ -174,6 +174,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   } sinkReset;
 
   Sdl sdl;  // first: what holds SDL textures goes before SDL does
+  // SDL connects to the display before any thread of ours starts: opening the X input method reads
+  // the locale's compose table a character at a time, several times slower once stdio locks.
+  const bool sdlUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  const std::string sdlError = sdlUp ? std::string() : SDL_GetError();
   SdlAudioOutput audio;
   DesktopServices services(settings.paths, options.packageId);
   services.deviceLanguage = options.deviceLanguage;
@@ -198,10 +202,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       return std::make_unique<AppInstance>(launch, services, audio, options.android ? &phone : nullptr,
                                            MediaServices{&cameras, &shareSheet, &screenshots}, &network);
     };
-    // The game's scene builds on a thread of its own while SDL connects to the display and opens
-    // the window, which takes longer; it calls no SDL. The window's size comes after, as a resize
-    // would. A recording writes that size into its opening lines, so it builds once it is known.
-    // Then it decodes the pictures its first screen shows (the title), which needs no window either.
+    // The game's scene builds on a thread of its own while SDL opens the window and waits for the
+    // display to show it; it calls no SDL. The window's size comes after, as a resize would. A
+    // recording writes that size into its opening lines, so it builds once it is known. Then it
+    // decodes the pictures its first screen shows (the title), which needs no window either.
     std::future<std::unique_ptr<AppInstance>> building;
     if (!recording)
       building = std::async(std::launch::async, [&] {
@@ -211,7 +215,10 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       });
     // Leaving early waits for the build (the future's end does) and ends that game unseen.
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(appName, "cannot open a window");
+    if (!sdlUp) {
+      SDL_SetError("%s", sdlError.c_str());
+      return Fail(appName, "cannot open a window");
+    }
     // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -257,6 +264,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       recorder.SetInner(&log);
       SetLogSink(&recorder);
     }
+    // The window's first round trips to the display while the build ends; their events wait in the queue.
+    if (!recording) SDL_PumpEvents();
     std::unique_ptr<AppInstance> built = recording ? build() : building.get();
     AppInstance& app = *built;
     app.GetEngine().SetScreenSize(pixels);
