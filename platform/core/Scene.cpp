@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/time/Scheduler.h"
 
@@ -40,8 +41,14 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject& parent
   return ref;
 }
 
-const std::vector<Component*>& Scene::InTree(std::type_index type, bool (*is)(Component*)) {
-  Listed& l = listed_[type];
+size_t Scene::NewListSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+const std::vector<Component*>& Scene::InTree(size_t slot, bool (*is)(Component*)) {
+  if (slot >= listed_.size()) listed_.resize(slot + 1);
+  Listed& l = listed_[slot];
   if (l.at == shape_) return l.list;
   l.list.clear();
   std::vector<const SceneObject*> stack{root_.get()};

@@ -1,11 +1,10 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -47,7 +46,8 @@ class Scene {
   // must not add or remove nodes or components meanwhile.
   template <class T>
   const std::vector<Component*>& InTree() {
-    return InTree(typeid(T), [](Component* c) { return ComponentAs<T>(c) != nullptr; });
+    static const size_t slot = NewListSlot();
+    return InTree(slot, [](Component* c) { return ComponentAs<T>(c) != nullptr; });
   }
   // Counts every change of the tree's shape: a node added, moved to another parent or place among
   // its siblings, or taken out; a component added or gone. Moves of a box, showing and hiding do
@@ -114,7 +114,9 @@ class Scene {
  private:
   void Wake(Component& component);
   void DestroyNow(SceneObject& node);
-  const std::vector<Component*>& InTree(std::type_index type, bool (*is)(Component*));
+  // Each type InTree is asked for gets a slot of its own, the same in every scene.
+  static size_t NewListSlot();
+  const std::vector<Component*>& InTree(size_t slot, bool (*is)(Component*));
 
   Scheduler& scheduler_;
   std::unique_ptr<SceneObject> root_;
@@ -135,7 +137,7 @@ class Scene {
     uint64_t at = ~0ull;
     std::vector<Component*> list;
   };
-  std::unordered_map<std::type_index, Listed> listed_;
+  std::deque<Listed> listed_;  // grows at its end only: lists already handed out stay put
 };
 
 }  // namespace zk
