@@ -186,6 +186,7 @@ void SteadyFrames(benchmark::State& state, Output output, Change change) {
   Target t, forBare;  // apart: the game's output keeps its last frame
   zk::render::SceneRenderer r(t.sdl, Fonts());
   r.KeepPixels(output != Output::Bare);
+  r.SpreadComposing(true);  // as the window draws
   BareBoard bare(forBare.sdl, *game);
   std::vector<zk::SceneObject*> cards = game->QuestCards();
   std::vector<zk::Image*> pictures;
@@ -255,6 +256,7 @@ void BM_CardSizeChange(benchmark::State& state) {
     auto game = Board(levelcards - 1);
     Target t;
     zk::render::SceneRenderer r(t.sdl, Fonts());
+    r.SpreadComposing(true);  // as the window draws
     Frame(r, *game);  // the board before: everything made
     game->CallOperation("MemoryController", "NextStep");
     game->Frames(1);

@@ -116,7 +116,7 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
   CachedTexture* t = cache_.Find(key, frame_);
   if (t) flatMemo_[&node] = {made, key};
   constexpr auto kComposeBudget = std::chrono::microseconds(1000);
-  if (!t && composing_ > kComposeBudget) {
+  if (!t && spread_ && composing_ > kComposeBudget) {
     // Over budget: the card's last picture at its old size for a frame or two (a plain copy; a
     // scaled blit would cost what composing does), until a later frame composes it.
     auto last = lastComposed_.find(content);

@@ -62,6 +62,10 @@ class SceneRenderer {
     keepPixels_ = keep;
     whole_ = true;
   }
+  // Cards of a new size are composed a millisecond's worth per frame, the rest showing their
+  // last picture for a frame or two (a window, which must not drop a frame). Off by default: a
+  // picture drawn off screen (a demo's, a capture) must be the same whatever the machine's speed.
+  void SpreadComposing(bool spread) { spread_ = spread; }
   // The output's pixels were lost or drawn over by someone else: the next frame is drawn whole.
   void Invalidate() { whole_ = true; }
   // Where the last frame drew, in output pixels: rectangles apart, none when it drew nothing.
@@ -146,6 +150,7 @@ class SceneRenderer {
   std::vector<Op> ops_, lastOps_;
   SDL_Rect clip_{};  // what the ops recorded now are clipped to
   bool keepPixels_ = false;
+  bool spread_ = false;
   bool whole_ = true;
   int wholeRun_ = 0;  // whole frames running, up to the last one
   bool accelerated_ = false;

@@ -60,6 +60,7 @@ double Share(const std::vector<SDL_Rect>& rects) {
 struct Kept : zt::RenderedGame {
   explicit Kept(bool keep = true) : whole(!keep) {
     Renderer().KeepPixels(true);
+    Renderer().SpreadComposing(true);
     Engine().renderHook = [this] { Frame({}); };
   }
   void Frame(const DrawState& s) {

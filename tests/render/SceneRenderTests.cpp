@@ -231,8 +231,14 @@ TEST(Buttons, AControlAsLargeAsTheScreenShowsItsFocusRingInsideTheEdge) {
   EXPECT_TRUE(ringShows({540, 1903})) << "bottom edge";
 }
 
-TEST(Cards, ABoardWhoseCardSizeChangedIsComposedOverAFewFramesAndEndsAsIfDrawnAtOnce) {
+// A window spreads the composing of a new card size over a few frames; off screen (the demo's
+// pictures, a capture) every frame is whole, so its pixels never hang on the machine's speed.
+class CardsOfANewSize : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CardsOfANewSize, EndAsIfDrawnAtOnce) {
+  const bool spread = GetParam();
   zt::RenderedGame g;
+  g.Renderer().SpreadComposing(spread);
   g.ToQuestView();
   while (g.Component<MemoryController>().levelcards < 53) g.Game().CallOperation("MemoryController", "NextStep");
   g.Frames(1);
@@ -243,21 +249,28 @@ TEST(Cards, ABoardWhoseCardSizeChangedIsComposedOverAFewFramesAndEndsAsIfDrawnAt
     ++frames;
   } while (g.Renderer().Pending() && frames < 300);
   EXPECT_FALSE(g.Renderer().Pending()) << "the cards were never all composed";
-  std::vector<Color> spread;
+  if (spread) {
+    EXPECT_GT(frames, 1) << "55 cards composed in one frame: the window would drop it";
+  } else {
+    EXPECT_EQ(frames, 1) << "a picture drawn off screen showed cards of the old size";
+  }
+  std::vector<Color> drawn;
   for (int y = 0; y < 1920; y += 3)
-    for (int x = 0; x < 1080; x += 3) spread.push_back(g.Pixel(x, y));
+    for (int x = 0; x < 1080; x += 3) drawn.push_back(g.Pixel(x, y));
   // A renderer with nothing made yet, given all the time it needs.
   zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
-  do {
-    zk::render::DrawState s;
-    s.time = g.Engine().Time().time;
-    fresh.Draw(g.Scene(), s);
-  } while (fresh.Pending());
+  zk::render::DrawState s;
+  s.time = g.Engine().Time().time;
+  fresh.Draw(g.Scene(), s);
+  EXPECT_FALSE(fresh.Pending());
   size_t i = 0, differ = 0;
   for (int y = 0; y < 1920; y += 3)
-    for (int x = 0; x < 1080; x += 3) differ += g.Pixel(x, y) == spread[i++] ? 0 : 1;
+    for (int x = 0; x < 1080; x += 3) differ += g.Pixel(x, y) == drawn[i++] ? 0 : 1;
   EXPECT_EQ(differ, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, CardsOfANewSize, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "SpreadInAWindow" : "WholeOffScreen"; });
 
 TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
   zt::SharedFontsReset fonts;

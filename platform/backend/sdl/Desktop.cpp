@@ -297,6 +297,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     // The software renderer's window surface keeps its pixels between presents.
     SDL_RendererInfo info{};
     renderer.KeepPixels(SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    renderer.SpreadComposing(true);
     bool drawn = false;
     double overlayDrawn = -1;
     uint64_t adsSeen = ~uint64_t{0};
