@@ -54,9 +54,11 @@ void Frame(zk::render::SceneRenderer& r, zt::GameFixture& game) {
   r.Draw(game.GetScene(), s);
 }
 
+// The main screen whole, once the splash over it has gone (under the splash nothing of it is drawn).
 void BM_FrameMainScreen(benchmark::State& state) {
   zt::GameFixture game;
   game.Recorder().enabled = false;
+  game.Wait(1.5);
   Target t;
   zk::render::SceneRenderer r(t.sdl, Fonts());
   Frame(r, game);
