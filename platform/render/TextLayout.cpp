@@ -197,10 +197,12 @@ std::vector<std::string> Wrap(Measurer& measure, std::string_view text) {
         any = true;
       }
       line = std::string(pieces[i++]);
-      if (measure.Line(TrimEnd(line)) > maxWidth) {
-        auto cut = CutLongPiece(measure, TrimEnd(line));
+      if (const std::string_view word = TrimEnd(line); measure.Line(word) > maxWidth) {
+        const std::string spaces = line.substr(word.size());
+        auto cut = CutLongPiece(measure, word);
         for (size_t k = 0; k + 1 < cut.size(); ++k) lines.push_back(cut[k]);
-        line = cut.empty() ? std::string() : cut.back();
+        // The spaces after the word still part its last piece from the next word.
+        line = (cut.empty() ? std::string() : cut.back()) + spaces;
       }
     }
     if (!line.empty() || !any) lines.emplace_back(TrimEnd(line));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -234,9 +235,29 @@ TEST(Wrap, WordsTooLongAndTextWithoutSpacesAreCutBetweenCharacters) {
   }
 }
 
+TEST(Wrap, AWordCutForItsLengthStaysApartFromTheWordAfterIt) {
+  const std::string text = "Supercalifragilisticexpialidocious and so on";
+  zk::render::TextStyle style;
+  style.pixelSize = 44;
+  int apart = 0;
+  for (style.maxWidth = 150; style.maxWidth <= 500; style.maxWidth += 10) {
+    std::vector<std::string> words;
+    for (const std::string& line : zk::render::WrapText(Fonts(), text, style)) {
+      std::istringstream in(line);
+      for (std::string w; in >> w;) words.push_back(w);
+    }
+    ASSERT_GE(words.size(), 4u);
+    // The cut word's pieces, then the three short words, each a word of its own.
+    EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()), (std::vector<std::string>{"and", "so", "on"}))
+        << "in " << style.maxWidth << " px";
+    apart += words.size() > 4;
+  }
+  EXPECT_GT(apart, 0) << "no width cut the long word: the case tests nothing";
+}
+
 // Wrapping as it was done before it searched for each line's end: every candidate line measured
-// whole, a piece at a time, until one does not fit. A piece wider than a line is cut as before
-// (WrapText of that piece alone does only the cut).
+// whole, a piece at a time, until one does not fit. A piece wider than a line is cut (WrapText of
+// that piece alone does only the cut), and the spaces after it stay after its last piece.
 std::vector<std::string> WrapMeasuringEveryCandidate(std::string_view text, const zk::render::TextStyle& style) {
   auto trim = [](std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -267,7 +288,8 @@ std::vector<std::string> WrapMeasuringEveryCandidate(std::string_view text, cons
       line = std::string(piece);
       if (width(line) <= style.maxWidth) continue;
       std::vector<std::string> cut = zk::render::WrapText(Fonts(), trim(line), style);
-      line = cut.empty() ? std::string() : cut.back();
+      const std::string spaces = line.substr(trim(line).size());
+      line = (cut.empty() ? std::string() : cut.back()) + spaces;
       if (!cut.empty()) cut.pop_back();
       lines.insert(lines.end(), cut.begin(), cut.end());
     }
