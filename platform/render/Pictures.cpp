@@ -56,6 +56,11 @@ bool CoversCanvas(const SceneObject& node) {
   return false;
 }
 
+int FirstUncovered(const SceneObject& root, const SceneObject* zoomed) {
+  for (int i = root.ChildCount() - 1; i > 0; --i)
+    if (root.Child(i) != zoomed && CoversCanvas(*root.Child(i))) return i;
+  return 0;
+}
 
 std::optional<PictureSize> SizeOf(const Picture& picture) {
   Held& held = HeldBy(picture);
@@ -110,9 +115,7 @@ void DecodeShown(const SceneObject& node) {
 
 void DecodeAhead(const SceneObject& root) {
   // What a cover of the whole canvas hides is not drawn in the first frame.
-  int first = 0;
-  for (int i = root.ChildCount() - 1; i > 0 && first == 0; --i)
-    if (CoversCanvas(*root.Child(i))) first = i;
+  const int first = FirstUncovered(root);
   if (root.Parent() || first == 0) return DecodeShown(root);
   for (int i = first; i < root.ChildCount(); ++i) DecodeShown(*root.Child(i));
 }

@@ -28,6 +28,9 @@ std::shared_ptr<const RgbaImage> Decoded(const Picture& picture);
 // Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a
 // splash): what was drawn before it cannot show.
 bool CoversCanvas(const SceneObject& node);
+// The first of the root's children that can show: the last one that covers the canvas, or 0.
+// `zoomed` (a child the camera shows enlarged) covers nothing.
+int FirstUncovered(const SceneObject& root, const SceneObject* zoomed = nullptr);
 // Decodes the pictures the shown nodes under `root` draw (not those a cover hides), on whatever thread holds the scene, so
 // that the first frame to draw them finds them decoded (a large one is then let go as Decoded's
 // are). The scene's window size is not needed: only scaling needs it.

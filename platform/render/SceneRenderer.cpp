@@ -139,9 +139,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
     view.shift = c * (1 - view.scale);
   }
   // Under a cover of the whole canvas nothing is drawn: its texts and pictures are made when they show.
-  int first = 0;
-  for (int i = root.ChildCount() - 1; i > 0 && first == 0; --i)
-    if (!(camera && camera->target == root.Child(i) && view.scale != 1) && CoversCanvas(*root.Child(i))) first = i;
+  const int first = FirstUncovered(root, camera && view.scale != 1 ? camera->target.Get() : nullptr);
   for (int i = first; i < root.ChildCount(); ++i) {
     const SceneObject& child = *root.Child(i);
     DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
