@@ -61,6 +61,7 @@ void BM_FrameMainScreen(benchmark::State& state) {
   game.Wait(1.5);
   Target t;
   zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.DrawsOn(t.surface.get());
   Frame(r, game);
   for (auto _ : state) Frame(r, game);
 }
@@ -75,6 +76,7 @@ void CaretFlips(benchmark::State& state, bool keep) {
   game.GetScene().FindComponent<zk::TextInput>()->focused = true;
   Target t;
   zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.DrawsOn(t.surface.get());
   r.KeepPixels(keep);
   zk::render::PresentGate gate;
   zk::render::DrawState s;
@@ -94,6 +96,7 @@ void BM_FrameLargestBoard(benchmark::State& state) {
   auto game = LargestBoard();
   Target t;
   zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.DrawsOn(t.surface.get());
   Frame(r, *game);
   for (auto _ : state) Frame(r, *game);
   state.counters["cards"] = static_cast<double>(game->QuestCards().size());
@@ -106,6 +109,7 @@ void BM_FirstFrameLargestBoard(benchmark::State& state) {
   Target t;
   for (auto _ : state) {
     zk::render::SceneRenderer r(t.sdl, Fonts());
+    r.DrawsOn(t.surface.get());
     Frame(r, *game);
   }
 }
@@ -187,6 +191,7 @@ void SteadyFrames(benchmark::State& state, Output output, Change change) {
   auto game = Board(104);
   Target t, forBare;  // apart: the game's output keeps its last frame
   zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.DrawsOn(t.surface.get());
   r.KeepPixels(output != Output::Bare);
   r.SpreadComposing(true);  // as the window draws
   BareBoard bare(forBare.sdl, *game);
@@ -258,6 +263,7 @@ void BM_CardSizeChange(benchmark::State& state) {
     auto game = Board(levelcards - 1);
     Target t;
     zk::render::SceneRenderer r(t.sdl, Fonts());
+    r.DrawsOn(t.surface.get());
     r.SpreadComposing(true);  // as the window draws
     Frame(r, *game);  // the board before: everything made
     game->CallOperation("MemoryController", "NextStep");

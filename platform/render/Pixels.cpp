@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zk::render {
 
 SurfacePtr NewSurface(int w, int h) {
@@ -210,9 +214,91 @@ void TextureDeleter::operator()(SDL_Texture* t) const {
   SDL_DestroyTexture(t);
 }
 
+namespace {
+
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+TexturePtr MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  // Elsewhere a streaming texture would keep a second copy of its pixels.
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) && IsSoftware(renderer)) {
+    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+    if (t && SDL_UpdateTexture(t.get(), nullptr, surface->pixels, surface->pitch) == 0) return t;
+  }
+  return TexturePtr(SDL_CreateTextureFromSurface(renderer, surface));
+}
+
+}  // namespace
+
+bool TexturePixels(SDL_Texture* texture, const uint32_t*& pixels, int& pitchPx) {
+  Uint32 format = 0;
+  int access = 0;
+  if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  void* p = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &p, &pitch) != 0) return false;
+  pixels = static_cast<const uint32_t*>(p);
+  pitchPx = pitch / 4;
+  return true;
+}
+
+void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  auto one = [](uint32_t s, uint32_t d) {
+    uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= ((((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * (255 - a) >> 8)) << shift;
+    return out | ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
+  };
+  for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
+    // The alpha lane is weighted by 255, the colour lanes by a.
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (; x + 4 <= w; x += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      __m128i a = _mm_srli_epi32(s, 24);
+      int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+      if (clear == 0xFFFF) continue;
+      __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+      if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+        continue;
+      }
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+      // a in every 16-bit lane of its pixel: pixels 0,1 in lo, 2,3 in hi.
+      __m128i a16 = _mm_packs_epi32(a, a);                        // a0 a1 a2 a3 a0 a1 a2 a3
+      __m128i aLo = _mm_unpacklo_epi16(a16, a16);                 // a0 a0 a1 a1 a2 a2 a3 a3
+      __m128i wLo = _mm_unpacklo_epi32(aLo, aLo);                 // a0 x4, a1 x4
+      __m128i wHi = _mm_unpackhi_epi32(aLo, aLo);                 // a2 x4, a3 x4
+      __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+      __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+      __m128i kLo = _mm_sub_epi16(ff, wLo), kHi = _mm_sub_epi16(ff, wHi);
+      __m128i fLo = _mm_or_si128(_mm_andnot_si128(alphaLane, wLo), _mm_and_si128(alphaLane, ff));
+      __m128i fHi = _mm_or_si128(_mm_andnot_si128(alphaLane, wHi), _mm_and_si128(alphaLane, ff));
+      __m128i oLo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sLo, fLo), 8), _mm_srli_epi16(_mm_mullo_epi16(dLo, kLo), 8));
+      __m128i oHi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sHi, fHi), 8), _mm_srli_epi16(_mm_mullo_epi16(dHi, kHi), 8));
+      __m128i o = _mm_packus_epi16(oLo, oHi);
+      __m128i keep = _mm_cmpeq_epi32(a, zero);
+      o = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, o));
+      o = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, o));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), o);
+    }
+#endif
+    for (; x < w; ++x) dst[x] = one(src[x], dst[x]);
+  }
+}
+
 TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
-  TexturePtr t(SDL_CreateTextureFromSurface(renderer, surface));
+  TexturePtr t = MakeTexture(renderer, surface);
   if (!t) return t;
   SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
   if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w >= kSolidMinSide && surface->h >= kSolidMinSide &&

@@ -40,7 +40,18 @@ SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH);
 // drawn onto a clear surface).
 void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y);
 
+// In a software renderer a texture is made streaming, so that its pixels can be read where
+// they lie (TexturePixels) and blended by BlendRows.
 TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface);
+
+// A software renderer's texture pixels, read in place (no copy); false for any other texture.
+// Unlock with SDL_UnlockTexture.
+bool TexturePixels(SDL_Texture* texture, const uint32_t*& pixels, int& pitchPx);
+
+// `w` x `h` ARGB8888 pixels blended over 32-bit RGB pixels with the very arithmetic of SDL's
+// software blend, bit for bit (each channel: s * a / 256 + d * (255 - a) / 256; a clear pixel
+// leaves the target, an opaque one replaces it), four pixels at a time.
+void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
 
 // An unscaled, unmodulated blended copy of an uploaded texture to `dst`, done in pieces: its
 // opaque middle is a plain copy, a clear one is left out, only the frame around it is blended.

@@ -45,7 +45,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fo
     : renderer_(renderer), fonts_(fonts ? std::move(fonts) : std::make_shared<FontSet>()) {
   if (!fonts_->Ready()) Debug::Log("render: no Noto Sans font found; text is left out");
   SDL_RendererInfo info{};
-  accelerated_ = SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+  bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  accelerated_ = known && !(info.flags & SDL_RENDERER_SOFTWARE);
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -117,6 +119,7 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
   ++frame_;
   composing_ = std::chrono::steady_clock::duration::zero();
   pending_ = false;
+  directBlends_ = 0;
   state_ = state;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -348,8 +351,48 @@ void SceneRenderer::DrawWhole(int w, int h) {
   Run(all, ops_);
 }
 
+SDL_Surface* SceneRenderer::DirectTarget() {
+  if (!direct_ || !software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* target = surface_;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) target = SDL_GetWindowSurface(window);
+  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->format->Rmask != 0x00FF0000 ||
+      target->format->Gmask != 0x0000FF00 || target->format->Bmask != 0x000000FF)
+    return nullptr;
+  // Only where SDL draws 1:1 onto that surface.
+  int w = 0, h = 0;
+  float sx = 0, sy = 0;
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != target->w || h != target->h || sx != 1 || sy != 1 ||
+      view.x != 0 || view.y != 0 || view.w != w || view.h != h)
+    return nullptr;
+  return target;
+}
+
+bool SceneRenderer::BlendDirect(SDL_Surface* target, const Op& op, const SDL_Rect& clip) {
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  SDL_Rect inClip{}, hit{};
+  if (!SDL_IntersectRect(&clip, &bounds, &inClip) || !SDL_IntersectRect(&op.dst, &inClip, &hit)) return true;
+  SDL_BlendMode mode{};
+  if (SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (!TexturePixels(op.texture, pixels, pitch)) return false;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_);
+  auto* out = static_cast<uint32_t*>(target->pixels);
+  int outPitch = target->pitch / 4;
+  BlendRows(pixels + (hit.y - op.dst.y) * pitch + (hit.x - op.dst.x), pitch, out + hit.y * outPitch + hit.x, outPitch,
+            hit.w, hit.h);
+  SDL_UnlockTexture(op.texture);
+  ++directBlends_;
+  return true;
+}
+
 void SceneRenderer::Run(const SDL_Rect& area, const std::vector<Op>& ops) {
   SDL_Rect current{0, 0, -1, -1};
+  SDL_Surface* direct = DirectTarget();
   for (const Op& op : ops) {
     SDL_Rect clip{}, hit{};
     if (!SDL_IntersectRect(&op.clip, &area, &clip) || !SDL_IntersectRect(&op.dst, &clip, &hit)) continue;
@@ -371,6 +414,7 @@ void SceneRenderer::Run(const SDL_Rect& area, const std::vector<Op>& ops) {
         break;
       case Op::Solid:
       case Op::Blend:
+        if (direct && op.color == 0xFFFFFFFF && !op.scaled && BlendDirect(direct, op, clip)) break;
         SDL_SetTextureColorMod(op.texture, r, g, b);
         SDL_SetTextureAlphaMod(op.texture, a);
         if (op.how == Op::Solid && CopySolid(renderer_, op.texture, op.dst)) break;

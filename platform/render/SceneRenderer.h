@@ -75,6 +75,13 @@ class SceneRenderer {
   // The last frame was drawn whole, as one copy of a layer that keeps the frames drawn whole.
   bool FromLayer() const { return fromLayer_; }
   FontSet& Fonts() { return *fonts_; }
+  // The surface under a software renderer made with SDL_CreateSoftwareRenderer (a window's is
+  // found by itself). Plain blended copies are then done straight on its pixels: the same pixels
+  // as SDL's blend, at a fraction of its cost (a board's soft shadows are most of a frame).
+  void DrawsOn(SDL_Surface* target) { surface_ = target; }
+  // Off, every copy goes through SDL (to compare the two).
+  void BlendsDirect(bool direct) { direct_ = direct; }
+  size_t DirectBlends() const { return directBlends_; }  // copies the last frame did by hand
 
  private:
   // design point p maps to p * scale + shift before the viewport: what a motion does
@@ -124,6 +131,9 @@ class SceneRenderer {
   std::vector<SDL_Rect> Changed(const std::vector<Op>& before, int w, int h) const;
   void DrawWhole(int w, int h);
   void Run(const SDL_Rect& area, const std::vector<Op>& ops);
+  // Where blended copies can be done by hand this frame: the pixels SDL draws on, or null.
+  SDL_Surface* DirectTarget();
+  bool BlendDirect(SDL_Surface* target, const Op& op, const SDL_Rect& clip);
   CachedTexture* Shape(const std::string& key, int w, int h, const ShapeStyle& style);
 
   SDL_Renderer* renderer_;
@@ -154,6 +164,10 @@ class SceneRenderer {
   bool whole_ = true;
   int wholeRun_ = 0;  // whole frames running, up to the last one
   bool accelerated_ = false;
+  bool software_ = false;
+  bool direct_ = true;
+  SDL_Surface* surface_ = nullptr;
+  size_t directBlends_ = 0;
   bool fromLayer_ = false;
   TexturePtr layer_;  // whole frames running, kept: drawn into where they differ, copied out whole
   std::vector<Op> layerOps_;

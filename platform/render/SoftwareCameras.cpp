@@ -63,6 +63,7 @@ bool SoftwareCameras::Ready(std::string& problem) {
     fonts_->SetLanguage(language_);
   }
   renderer_ = std::make_unique<SceneRenderer>(sdl_, fonts_);
+  renderer_->DrawsOn(base_.get());
   return true;
 }
 

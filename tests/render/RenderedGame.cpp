@@ -31,6 +31,7 @@ void RenderedGame::MakeSurface(int width, int height) {
   sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (!sdl_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
   renderer_ = std::make_unique<zk::render::SceneRenderer>(sdl_, SharedFonts());
+  renderer_->DrawsOn(surface_.get());
   game_.Wait(1.0);  // past the splash, which covers the screens for the first second
   Engine().renderHook = [this] { Draw(); };
 }

@@ -10,6 +10,7 @@ ScreenPictures::ScreenPictures(int width, int height, const std::string& languag
     : surface_(render::NewSurface(width, height)) {
   if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (sdl_) renderer_ = std::make_unique<render::SceneRenderer>(sdl_);
+  if (renderer_) renderer_->DrawsOn(surface_.get());
   if (renderer_) renderer_->Fonts().SetLanguage(language);
 }
 

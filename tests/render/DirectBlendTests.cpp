@@ -1,0 +1,123 @@
+// Blended copies done by hand on a software renderer's surface give SDL's own pixels, bit for bit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/MemoryController.h"
+#include "platform/render/Pixels.h"
+#include "platform/ui/TextInput.h"
+#include "tests/render/RenderedGame.h"
+
+namespace {
+
+using zk::render::SurfacePtr;
+
+SurfacePtr Surface(int w, int h, Uint32 format) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+}
+uint32_t* Px(const SurfacePtr& s) { return static_cast<uint32_t*>(s->pixels); }
+
+// Every alpha over every source value, on targets of many values and alphas: windows are RGB888
+// (their top byte is written all the same), pictures and captures ARGB8888.
+TEST(DirectBlend, BlendRowsIsSdlsBlendOnEveryValue) {
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SurfacePtr src = Surface(256, 256, SDL_PIXELFORMAT_ARGB8888);
+    SurfacePtr bySdl = Surface(256, 256, format), byHand = Surface(256, 256, format);
+    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t v = 0; v < 256; ++v) Px(src)[a * 256 + v] = a << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255);
+    size_t differ = 0;
+    for (uint32_t d = 0; d < 256; d += 3)
+      for (uint32_t da : {0u, 1u, 128u, 254u, 255u}) {
+        uint32_t under = da << 24 | d << 16 | (d * 5 & 255) << 8 | (255 - d);
+        for (int i = 0; i < 256 * 256; ++i) Px(bySdl)[i] = Px(byHand)[i] = under;
+        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, bySdl.get(), nullptr), 0);
+        zk::render::BlendRows(Px(src), src->pitch / 4, Px(byHand), byHand->pitch / 4, 256, 256);
+        for (int i = 0; i < 256 * 256; ++i) differ += Px(bySdl)[i] != Px(byHand)[i];
+      }
+    EXPECT_EQ(differ, 0u) << SDL_GetPixelFormatName(format);
+  }
+}
+
+// Rows of any width from any place: the four-at-a-time body, its tail, and what lies around the
+// rectangle left as it was.
+TEST(DirectBlend, BlendRowsKeepsToItsRectangle) {
+  std::mt19937 rng(11);
+  SurfacePtr src = Surface(40, 9, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 40 * 9; ++i) {
+    uint32_t a = std::vector<uint32_t>{0, 255, 1, 128, 200}[rng() % 5];
+    Px(src)[i] = a << 24 | (rng() & 0xFFFFFF);
+  }
+  SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+  for (int w : {1, 3, 4, 5, 8, 11, 17}) {
+    for (int x : {0, 1, 3, 6}) {
+      SurfacePtr bySdl = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888), byHand = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888);
+      for (int i = 0; i < 64 * 16; ++i) Px(bySdl)[i] = Px(byHand)[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+      SDL_Rect from{x, 1, w, 7}, to{x + 2, 4, w, 7};
+      ASSERT_EQ(SDL_BlitSurface(src.get(), &from, bySdl.get(), &to), 0);
+      zk::render::BlendRows(Px(src) + 40 + x, 40, Px(byHand) + 4 * 64 + x + 2, 64, w, 7);
+      EXPECT_TRUE(std::equal(Px(bySdl), Px(bySdl) + 64 * 16, Px(byHand))) << w << " wide from " << x;
+    }
+  }
+}
+
+// The game's own frames, drawn by hand and by SDL. A clipped text (a long name in its box), a
+// board of cards and their shadows, and the result's panel all go through the hand-made copies.
+struct Screen {
+  const char* name;
+  std::function<void(zt::RenderedGame&)> reach;
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+class DirectFrames : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(DirectFrames, AreTheFramesSdlDraws) {
+  std::vector<uint32_t> frames[2];
+  size_t direct[2] = {0, 0};
+  for (bool byHand : {true, false}) {
+    zt::RenderedGame g;
+    g.Renderer().BlendsDirect(byHand);
+    GetParam().reach(g);
+    g.Draw();
+    frames[byHand] = g.Pixels();
+    direct[byHand] = g.Renderer().DirectBlends();
+  }
+  EXPECT_GT(direct[true], 0u) << "nothing was blended by hand";
+  EXPECT_EQ(direct[false], 0u);
+  EXPECT_TRUE(frames[true] == frames[false]);
+}
+
+void ToBoard(zt::RenderedGame& g, int levelcards) {
+  g.ToQuestView();
+  while (g.Component<MemoryController>().levelcards < levelcards) g.Game().CallOperation("MemoryController", "NextStep");
+  g.Frames(60);
+}
+
+const Screen kScreens[] = {
+    {"main", [](zt::RenderedGame& g) { g.Frames(120); }},
+    {"long_name",
+     [](zt::RenderedGame& g) {
+       g.Frames(120);
+       auto& input = g.Component<zk::TextInput>();
+       input.focused = true;
+       input.textComponent.Get()->text = "A name far too long for the box it is typed in";
+       g.Frames(2);
+     }},
+    {"board_20", [](zt::RenderedGame& g) { ToBoard(g, 20); }},
+    {"board_104", [](zt::RenderedGame& g) { ToBoard(g, 104); }},
+    {"result",
+     [](zt::RenderedGame& g) {
+       ToBoard(g, 3);
+       g.Game().Select(g.Game().AnyWrong());
+       g.Frames(300);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DirectFrames, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+}  // namespace
