@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace zk::render {
@@ -246,54 +246,107 @@ bool TexturePixels(SDL_Texture* texture, const uint32_t*& pixels, int& pitchPx) 
   return true;
 }
 
-void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
-  auto one = [](uint32_t s, uint32_t d) {
-    uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      out |= ((((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * (255 - a) >> 8)) << shift;
-    return out | ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
+namespace {
+
+uint32_t BlendOne(uint32_t s, uint32_t d) {
+  uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * (255 - a) >> 8)) << shift;
+  return out | ((a * 255 >> 8) + ((d >> 24) * (255 - a) >> 8)) << 24;
+}
+
+}  // namespace
+
+namespace detail {
+
+#if defined(__x86_64__)
+// Per pixel, in 16-bit lanes B G R A: colour lanes weighted by a, the alpha lane by 255.
+void BlendRowsSse2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255), full = _mm_set1_epi32(255);
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  auto weigh = [&](__m128i s16, __m128i d16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+    __m128i f = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, ff));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, f), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(ff, a)), 8));
   };
   for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
     int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
-    // The alpha lane is weighted by 255, the colour lanes by a.
-    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     for (; x + 4 <= w; x += 4) {
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
       __m128i a = _mm_srli_epi32(s, 24);
-      int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
-      if (clear == 0xFFFF) continue;
-      __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+      __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, full);
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
       if (_mm_movemask_epi8(opaque) == 0xFFFF) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
         continue;
       }
       __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-      // a in every 16-bit lane of its pixel: pixels 0,1 in lo, 2,3 in hi.
-      __m128i a16 = _mm_packs_epi32(a, a);                        // a0 a1 a2 a3 a0 a1 a2 a3
-      __m128i aLo = _mm_unpacklo_epi16(a16, a16);                 // a0 a0 a1 a1 a2 a2 a3 a3
-      __m128i wLo = _mm_unpacklo_epi32(aLo, aLo);                 // a0 x4, a1 x4
-      __m128i wHi = _mm_unpackhi_epi32(aLo, aLo);                 // a2 x4, a3 x4
-      __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-      __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
-      __m128i kLo = _mm_sub_epi16(ff, wLo), kHi = _mm_sub_epi16(ff, wHi);
-      __m128i fLo = _mm_or_si128(_mm_andnot_si128(alphaLane, wLo), _mm_and_si128(alphaLane, ff));
-      __m128i fHi = _mm_or_si128(_mm_andnot_si128(alphaLane, wHi), _mm_and_si128(alphaLane, ff));
-      __m128i oLo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sLo, fLo), 8), _mm_srli_epi16(_mm_mullo_epi16(dLo, kLo), 8));
-      __m128i oHi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sHi, fHi), 8), _mm_srli_epi16(_mm_mullo_epi16(dHi, kHi), 8));
-      __m128i o = _mm_packus_epi16(oLo, oHi);
-      __m128i keep = _mm_cmpeq_epi32(a, zero);
+      __m128i o = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                   weigh(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
       o = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, o));
-      o = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, o));
+      o = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, o));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), o);
     }
-#endif
-    for (; x < w; ++x) dst[x] = one(src[x], dst[x]);
+    for (; x < w; ++x) dst[x] = BlendOne(src[x], dst[x]);
   }
+}
+
+__attribute__((target("avx2"))) static __m256i WeighAvx2(__m256i s16, __m256i d16) {
+  const __m256i ff = _mm256_set1_epi16(255);
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+  __m256i f = _mm256_blend_epi16(a, ff, 0x88);
+  return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, f), 8),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(ff, a)), 8));
+}
+
+// The same, eight pixels at a time (the unpacks and packs stay within each 128-bit half).
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst,
+                                                   int dstPitchPx, int w, int h) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+  for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+      __m256i a = _mm256_srli_epi32(s, 24);
+      __m256i clear = _mm256_cmpeq_epi32(a, zero), opaque = _mm256_cmpeq_epi32(a, full);
+      if (_mm256_movemask_epi8(clear) == -1) continue;
+      if (_mm256_movemask_epi8(opaque) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+        continue;
+      }
+      __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+      __m256i o = _mm256_packus_epi16(WeighAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+                                      WeighAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+      o = _mm256_blendv_epi8(o, s, opaque);
+      o = _mm256_blendv_epi8(o, d, clear);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), o);
+    }
+    for (; x < w; ++x) dst[x] = BlendOne(src[x], dst[x]);
+  }
+}
+
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+void BlendRowsPlain(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx)
+    for (int x = 0; x < w; ++x) dst[x] = BlendOne(src[x], dst[x]);
+}
+
+}  // namespace detail
+
+void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+#if defined(__x86_64__)
+  static const bool avx2 = detail::HasAvx2();
+  if (avx2) return detail::BlendRowsAvx2(src, srcPitchPx, dst, dstPitchPx, w, h);
+  return detail::BlendRowsSse2(src, srcPitchPx, dst, dstPitchPx, w, h);
+#else
+  detail::BlendRowsPlain(src, srcPitchPx, dst, dstPitchPx, w, h);
+#endif
 }
 
 TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface) {

@@ -52,6 +52,14 @@ bool TexturePixels(SDL_Texture* texture, const uint32_t*& pixels, int& pitchPx);
 // software blend, bit for bit (each channel: s * a / 256 + d * (255 - a) / 256; a clear pixel
 // leaves the target, an opaque one replaces it), four pixels at a time.
 void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+namespace detail {  // the ways BlendRows picks from, by what the processor has
+void BlendRowsPlain(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+#if defined(__x86_64__)
+void BlendRowsSse2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+bool HasAvx2();
+#endif
+}  // namespace detail
 
 // An unscaled, unmodulated blended copy of an uploaded texture to `dst`, done in pieces: its
 // opaque middle is a plain copy, a clear one is left out, only the frame around it is blended.

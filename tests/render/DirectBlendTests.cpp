@@ -20,9 +20,24 @@ SurfacePtr Surface(int w, int h, Uint32 format) {
 }
 uint32_t* Px(const SurfacePtr& s) { return static_cast<uint32_t*>(s->pixels); }
 
+// Each way BlendRows can go on this processor, and the one it picks.
+struct Way {
+  const char* name;
+  void (*blend)(const uint32_t*, int, uint32_t*, int, int, int);
+};
+std::vector<Way> Ways() {
+  std::vector<Way> ways{{"chosen", zk::render::BlendRows}, {"plain", zk::render::detail::BlendRowsPlain}};
+#if defined(__x86_64__)
+  ways.push_back({"sse2", zk::render::detail::BlendRowsSse2});
+  if (zk::render::detail::HasAvx2()) ways.push_back({"avx2", zk::render::detail::BlendRowsAvx2});
+#endif
+  return ways;
+}
+
 // Every alpha over every source value, on targets of many values and alphas: windows are RGB888
 // (their top byte is written all the same), pictures and captures ARGB8888.
 TEST(DirectBlend, BlendRowsIsSdlsBlendOnEveryValue) {
+  for (const Way& way : Ways())
   for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     SurfacePtr src = Surface(256, 256, SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr bySdl = Surface(256, 256, format), byHand = Surface(256, 256, format);
@@ -35,10 +50,10 @@ TEST(DirectBlend, BlendRowsIsSdlsBlendOnEveryValue) {
         uint32_t under = da << 24 | d << 16 | (d * 5 & 255) << 8 | (255 - d);
         for (int i = 0; i < 256 * 256; ++i) Px(bySdl)[i] = Px(byHand)[i] = under;
         ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, bySdl.get(), nullptr), 0);
-        zk::render::BlendRows(Px(src), src->pitch / 4, Px(byHand), byHand->pitch / 4, 256, 256);
+        way.blend(Px(src), src->pitch / 4, Px(byHand), byHand->pitch / 4, 256, 256);
         for (int i = 0; i < 256 * 256; ++i) differ += Px(bySdl)[i] != Px(byHand)[i];
       }
-    EXPECT_EQ(differ, 0u) << SDL_GetPixelFormatName(format);
+    EXPECT_EQ(differ, 0u) << way.name << " on " << SDL_GetPixelFormatName(format);
   }
 }
 
@@ -52,14 +67,15 @@ TEST(DirectBlend, BlendRowsKeepsToItsRectangle) {
     Px(src)[i] = a << 24 | (rng() & 0xFFFFFF);
   }
   SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
-  for (int w : {1, 3, 4, 5, 8, 11, 17}) {
+  for (const Way& way : Ways())
+  for (int w : {1, 3, 4, 5, 8, 9, 11, 17, 25}) {
     for (int x : {0, 1, 3, 6}) {
       SurfacePtr bySdl = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888), byHand = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888);
       for (int i = 0; i < 64 * 16; ++i) Px(bySdl)[i] = Px(byHand)[i] = 0xFF000000u | (rng() & 0xFFFFFF);
       SDL_Rect from{x, 1, w, 7}, to{x + 2, 4, w, 7};
       ASSERT_EQ(SDL_BlitSurface(src.get(), &from, bySdl.get(), &to), 0);
-      zk::render::BlendRows(Px(src) + 40 + x, 40, Px(byHand) + 4 * 64 + x + 2, 64, w, 7);
-      EXPECT_TRUE(std::equal(Px(bySdl), Px(bySdl) + 64 * 16, Px(byHand))) << w << " wide from " << x;
+      way.blend(Px(src) + 40 + x, 40, Px(byHand) + 4 * 64 + x + 2, 64, w, 7);
+      EXPECT_TRUE(std::equal(Px(bySdl), Px(bySdl) + 64 * 16, Px(byHand))) << way.name << ": " << w << " wide from " << x;
     }
   }
 }
