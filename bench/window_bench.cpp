@@ -118,20 +118,21 @@ void BM_StartUp(benchmark::State& state) {
   zt::XServer x;
   double gameMs = 0, bareMs = 0, gameMiB = 0, bareMiB = 0, screenMs = 0, screenMiB = 0;
   int runs = 0;
+  // Each program alone, on an X server and a machine at rest: one still animating, or one still
+  // being torn down, would slow the next one's start.
+  auto alone = [](Launched l, double& ms, double& mib) {
+    std::this_thread::sleep_for(1s);  // peak memory includes what the first second brings
+    ms += l.firstFrameMs;
+    mib = std::max(mib, zt::PeakMiB(l.pid));
+    Stop(l);
+    std::this_thread::sleep_for(300ms);
+  };
   for (auto _ : state) {
     zt::TempFolder home;
-    Launched g = LaunchGame(x, home.Path());
-    Launched b = LaunchBare(x, home.Path(), "first-frame");
-    Launched s = LaunchBareScreen(x, home.Path());
-    std::this_thread::sleep_for(1s);  // peak memory includes what the first second brings
-    gameMs += g.firstFrameMs, bareMs += b.firstFrameMs, screenMs += s.firstFrameMs;
-    gameMiB = std::max(gameMiB, zt::PeakMiB(g.pid));
-    bareMiB = std::max(bareMiB, zt::PeakMiB(b.pid));
-    screenMiB = std::max(screenMiB, zt::PeakMiB(s.pid));
+    alone(LaunchGame(x, home.Path()), gameMs, gameMiB);
+    alone(LaunchBare(x, home.Path(), "first-frame"), bareMs, bareMiB);
+    alone(LaunchBareScreen(x, home.Path()), screenMs, screenMiB);
     ++runs;
-    Stop(g);
-    Stop(b);
-    Stop(s);
   }
   state.counters["game_first_frame_ms"] = gameMs / runs;
   state.counters["bare_first_frame_ms"] = bareMs / runs;
