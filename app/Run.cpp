@@ -149,7 +149,7 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
 
   if (!cl.headless) {
     if (!zk::DisplayAvailable()) {
-      err << "zorvik: " << zk::kNoDisplay << "\n";
+      err << "zorvik: " << zk::NoDisplayLine("DISPLAY and WAYLAND_DISPLAY are unset") << "\n";
       return 2;
     }
     const zk::HeadlessConfig& hc = cl.headlessConfig;

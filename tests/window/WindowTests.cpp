@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -311,6 +312,29 @@ TEST(Window, WithoutARecordingTheSceneBuiltBesideTheWindowPlaysTheSame) {
   std::string log((std::istreambuf_iterator<char>(file)), {});
   for (const char* line : {"D setLanguage() >>> en", "D window: software renderer", "D window: first frame presented"})
     EXPECT_NE(log.find(line), std::string::npos) << "no " << line << " in the log";
+}
+
+// A display named but out of reach (its server gone, a forwarded session over): the game's one
+// line, what to do instead, exit code 2. No line of SDL's or of a library it went on to try (Wayland's
+// "XDG_RUNTIME_DIR is invalid") comes before it.
+TEST(Window, ADisplayOutOfReachGivesTheGamesOneLineAndExitCode2) {
+  std::string display;
+  for (int n = 917; n < 990 && display.empty(); ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      display = ":" + std::to_string(n);
+  ASSERT_FALSE(display.empty());
+  zt::TempHome home;
+  const fs::path out = home.Path() / "out.txt";
+  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string()},
+                        {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="}, out);
+  EXPECT_EQ(zt::WaitExit(pid, 60s), 2);
+  std::ifstream file(out);
+  std::string said((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(said.starts_with("zorvik: no display to open a window on (DISPLAY=" + display + " cannot be reached)"))
+      << said;
+  EXPECT_NE(said.find("--demo"), std::string::npos);
+  EXPECT_NE(said.find("--headless"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/Desktop.h"
+#include "platform/base/Escape.h"
 
 #include <SDL.h>
 
@@ -154,6 +155,11 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, const std::string& choice) {
 
 }  // namespace
 
+std::string NoDisplayLine(const std::string& why) {
+  return "no display to open a window on (" + why +
+         "): run zorvik --demo to watch a game played with no window, or zorvik --headless --script FILE";
+}
+
 bool DisplayAvailable() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
     if (const char* v = std::getenv(name); v && *v) return true;
@@ -174,6 +180,13 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   } sinkReset;
 
   Sdl sdl;  // first: what holds SDL textures goes before SDL does
+  // A display named but out of reach (its server gone, a forwarded session over): only X is
+  // tried, or SDL goes on to Wayland, whose library prints a line of its own, then draws nowhere.
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* driverAsked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool xAlone = x && *x && !(wayland && *wayland) && !(driverAsked && *driverAsked);
+  if (xAlone) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over an empty variable
   // SDL connects to the display before any thread of ours starts: opening the X input method reads
   // the locale's compose table a character at a time, several times slower once stdio locks.
   const bool sdlUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -215,17 +228,21 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       });
     // Leaving early waits for the build (the future's end does) and ends that game unseen.
 
+    // No window can open here: the game's one line says why and what runs instead.
+    auto noDisplay = [&](const std::string& why) {
+      std::fprintf(stderr, "%s: %s\n", appName.c_str(), NoDisplayLine(why).c_str());
+      return 2;
+    };
+    if (!sdlUp && xAlone) return noDisplay("DISPLAY=" + ReasonLine(x) + " cannot be reached");
     if (!sdlUp) {
       SDL_SetError("%s", sdlError.c_str());
       return Fail(appName, "cannot open a window");
     }
     // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
-      std::fprintf(stderr, "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n", appName.c_str());
-      return 1;
-    }
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(driverAsked && *driverAsked))
+      return noDisplay("the display named cannot be reached");
     int w = 0, h = 0;
     WindowSize(settings.screen, w, h);
     sdl.window = SDL_CreateWindow(settings.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,

@@ -32,12 +32,11 @@ struct DesktopOptions {
 // Whether a window can open here: a display is named, or SDL is told which video driver to use.
 // Asked before SDL starts, so that with no display one line of the game's own says what to do.
 bool DisplayAvailable();
-inline constexpr const char* kNoDisplay =
-    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run zorvik --demo to watch a game "
-    "played with no window, or zorvik --headless --script FILE";
+// The line that says so, and what runs instead: "no display to open a window on (why): run ...".
+std::string NoDisplayLine(const std::string& why);
 
 // Runs the game in a desktop window until it quits. Returns the process exit code; when no
-// window can be opened it says why on standard error and returns 1.
+// window can be opened it says why on standard error and returns 2 (no display to be had) or 1.
 int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options);
 
 }  // namespace zk
