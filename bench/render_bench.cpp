@@ -33,7 +33,6 @@ std::shared_ptr<zk::render::FontSet> Fonts() {
   return fonts;
 }
 
-
 std::unique_ptr<zt::GameFixture> Board(int levelcards) {
   auto game = std::make_unique<zt::GameFixture>();
   game->Recorder().enabled = false;
@@ -114,11 +113,6 @@ void BM_FirstFrameLargestBoard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFrameLargestBoard)->Unit(benchmark::kMillisecond);
-
-
-
-
-
 
 // The same frame with nothing of the game: the backdrop copied, a pre-made card texture (rounded,
 // with its shadow) blitted at every card's place, ten label textures; what a plain SDL program

@@ -21,8 +21,6 @@ constexpr uint64_t kKeepFrames = 240;
 
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
-
-
 }  // namespace
 
 Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
@@ -194,17 +192,18 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
   Fill({0, v.y + v.h, outW, outH - v.y - v.h}, kLetterbox);
   Fill({0, v.y, v.x, v.h}, kLetterbox);
   Fill({v.x + v.w, v.y, outW - v.x - v.w, v.h}, kLetterbox);
-  auto row = [&](int y) {
-    float f = v.h > 1 ? std::clamp((y - v.y) / static_cast<float>(v.h - 1), 0.0f, 1.0f) : 0;
-    auto ch = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * f + 0.5f); };
-    return Color{ch(top.r, bottom.r), ch(top.g, bottom.g), ch(top.b, bottom.b), 255};
-  };
+  top.a = bottom.a = 255;
   const int x0 = std::max(0, v.x), x1 = std::min(outW, v.x + v.w);
-  for (int y = std::max(0, v.y); y < std::min(outH, v.y + v.h);) {
-    Color c = row(y);
+  const int y0 = std::max(0, v.y), y1 = std::min(outH, v.y + v.h);
+  FillGradient({x0, v.y, x1 - x0, v.h}, top, bottom, y0 - v.y, y1 - v.y);
+}
+
+void SceneRenderer::FillGradient(const SDL_Rect& at, Color top, Color bottom, int from, int to) {
+  for (int y = from; y < to;) {
+    Color c = GradientRow(top, bottom, y, at.h);
     int rows = 1;
-    while (y + rows < std::min(outH, v.y + v.h) && row(y + rows) == c) ++rows;
-    Fill({x0, y, x1 - x0, rows}, c);
+    while (y + rows < to && GradientRow(top, bottom, y + rows, at.h) == c) ++rows;
+    Fill({at.x, at.y + y, at.w, rows}, c);
     y += rows;
   }
 }
@@ -522,14 +521,7 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
   // would land, with the texture's own rows, it needs no screen-sized texture (a splash's was 2 MB).
   if (radius <= 0 && !img.outline && top.a == 255 && bottom.a == 255 && tint == kWhite && xf.alpha >= 1 &&
       xf.scale == 1) {
-    SDL_Rect at = Place(box, xf, w, h);
-    for (int y = 0; y < h;) {
-      Color c = GradientRow(top, bottom, y, h);
-      int rows = 1;
-      while (y + rows < h && GradientRow(top, bottom, y + rows, h) == c) ++rows;
-      Fill({at.x, at.y + y, at.w, rows}, c);
-      y += rows;
-    }
+    FillGradient(Place(box, xf, w, h), top, bottom, 0, h);
     return;
   }
   ShapeStyle style{w, h, radius * s, top, bottom, img.outline, OutlineWidthPx(s)};

@@ -82,6 +82,7 @@ class SceneRenderer {
   // Off, every copy goes through SDL (to compare the two).
   void BlendsDirect(bool direct) { direct_ = direct; }
   size_t DirectBlends() const { return directBlends_; }  // copies the last frame did by hand
+  bool Software() const { return software_; }
 
  private:
   // design point p maps to p * scale + shift before the viewport: what a motion does
@@ -124,6 +125,8 @@ class SceneRenderer {
   };
   void Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha);
   void Fill(const SDL_Rect& dst, Color c);
+  // Rows [from, to) of a vertical gradient as tall as `at`, as bands of flat colour.
+  void FillGradient(const SDL_Rect& at, Color top, Color bottom, int from, int to);
   static constexpr size_t kNone = ~size_t{0};
   // For each op of `now`, the op of `before` that is the same, or kNone; in order.
   static std::vector<size_t> Match(const std::vector<Op>& before, const std::vector<Op>& now);

@@ -123,9 +123,7 @@ std::vector<std::string> CutLongPiece(Measurer& measure, std::string_view piece)
 }  // namespace
 
 int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style) {
-  int w = 0;
-  for (const Run& run : fonts.Split(line, style.language)) w += Measure(fonts, run, style).width;
-  return w;
+  return Measurer(fonts, style).Line(line);
 }
 
 namespace {

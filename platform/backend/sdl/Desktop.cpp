@@ -1,5 +1,4 @@
 #include "platform/backend/sdl/Desktop.h"
-#include "platform/base/Escape.h"
 
 #include <SDL.h>
 
@@ -23,6 +22,7 @@
 #include "platform/backend/sdl/Recorder.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/TestAds.h"
+#include "platform/base/Escape.h"
 #include "platform/base/Log.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/PresentGate.h"
@@ -312,8 +312,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     // The game steps every frame; the window draws and presents only what changed.
     render::PresentGate gate;
     // The software renderer's window surface keeps its pixels between presents.
-    SDL_RendererInfo info{};
-    renderer.KeepPixels(SDL_GetRendererInfo(sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    renderer.KeepPixels(renderer.Software());
     renderer.SpreadComposing(true);
     bool drawn = false;
     double overlayDrawn = -1;

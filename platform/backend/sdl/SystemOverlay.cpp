@@ -188,8 +188,8 @@ float OverlayPainter::Text(std::string_view text, float centerX, float top, floa
   if (!t) {
     render::TextBlock block = render::LayOutText(fonts_, text, style);
     // The lines it was set in are the count TextHeight would wrap it again for.
-    if (!block.lines.empty() && !cache_.Find(LinesKey(text, style), frame_))
-      cache_.Put(LinesKey(text, style), {nullptr, static_cast<int>(block.lines.size()), 0, {}, 0}, frame_);
+    if (std::string lines = LinesKey(text, style); !block.lines.empty() && !cache_.Find(lines, frame_))
+      cache_.Put(lines, {nullptr, static_cast<int>(block.lines.size()), 0, {}, 0}, frame_);
     t = &cache_.Put(key, {block.surface ? render::Upload(renderer_, block.surface.get()) : nullptr, block.width,
                           block.height, block.lines, 0},
                     frame_);
