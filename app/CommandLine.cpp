@@ -76,14 +76,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto flag = [&] {
       if (inlineValue) throw zk::LaunchError("option '" + arg + "' takes no value");
     };
-    if (arg == "--help") flag(), cl.help = true;
-    else if (arg == "--version") flag(), cl.version = true;
-    else if (arg == "--headless") flag(), cl.headless = true;
-    else if (arg == "--script") cl.script = value();
+    if (arg == "--help")
+      flag(), cl.help = true;
+    else if (arg == "--version")
+      flag(), cl.version = true;
+    else if (arg == "--headless")
+      flag(), cl.headless = true;
+    else if (arg == "--script")
+      cl.script = value();
     else if (arg == "--record") {
       cl.record = value();
       if (cl.record.empty()) throw zk::LaunchError("--record wants a file");
-    } else if (arg == "--demo") flag(), cl.demo = true;
+    } else if (arg == "--demo")
+      flag(), cl.demo = true;
     else if (arg == "--out") {
       cl.demoOut = value();
       if (cl.demoOut.empty()) throw zk::LaunchError("--out wants a folder");
@@ -91,8 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.renderer = value();
       if (cl.renderer != "software" && cl.renderer != "accelerated")
         throw zk::LaunchError("--renderer wants software or accelerated, got '" + cl.renderer + "'");
-    }
-    else if (arg == "--seed") {
+    } else if (arg == "--seed") {
       std::string v = value();
       unsigned long long seed = 0;
       if (!ParseDigits(v, seed)) throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
@@ -112,27 +116,35 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       hc.network = *network;
     } else if (arg == "--platform") {
       std::string v = value();
-      if (v != "desktop" && v != "android") throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");
+      if (v != "desktop" && v != "android")
+        throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");
       hc.android = v == "android";
     } else if (arg == "--sdk") {
       std::string v = value();
       if (!ParseDigits(v, hc.sdk) || hc.sdk < 1) throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
-    } else if (arg == "--clock") hc.clock = ParseClock(value());
-    else if (arg == "--screen") hc.launch.screen = ParseScreen(value());
-    else if (arg == "--set") cl.sets.push_back(value());
+    } else if (arg == "--clock")
+      hc.clock = ParseClock(value());
+    else if (arg == "--screen")
+      hc.launch.screen = ParseScreen(value());
+    else if (arg == "--set")
+      cl.sets.push_back(value());
     else if (arg == "--grant") {
       std::string v = value();
       if (v.empty()) throw zk::LaunchError("--grant wants a permission name");
       hc.grants.push_back(v);
-    } else if (arg == "--start-order") hc.launch.startOrder = SplitCommas(value());
-    else if (arg.starts_with("-")) throw zk::LaunchError("unrecognized option '" + args[i] + "'");
-    else throw zk::LaunchError("unexpected argument '" + arg + "'");
+    } else if (arg == "--start-order")
+      hc.launch.startOrder = SplitCommas(value());
+    else if (arg.starts_with("-"))
+      throw zk::LaunchError("unrecognized option '" + args[i] + "'");
+    else
+      throw zk::LaunchError("unexpected argument '" + arg + "'");
   }
   if (!cl.script.empty() && !cl.headless) throw zk::LaunchError("--script goes with --headless");
   if (!cl.record.empty() && (cl.headless || cl.demo)) throw zk::LaunchError("--record goes with the window");
   if (cl.demo && cl.headless) throw zk::LaunchError("--demo and --headless are two ways to run; pick one");
   if (!cl.demoOut.empty() && !cl.demo) throw zk::LaunchError("--out goes with --demo");
-  if (cl.headless && cl.script.empty() && !cl.help && !cl.version) throw zk::LaunchError("--headless needs --script FILE");
+  if (cl.headless && cl.script.empty() && !cl.help && !cl.version)
+    throw zk::LaunchError("--headless needs --script FILE");
   return cl;
 }
 

@@ -90,7 +90,8 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
   auto shoot = [&](const char* screen) {
     std::filesystem::path file = out / (std::to_string(++shots) + "-" + screen + ".png");
     std::string problem;
-    if (!camera.Save(engine, file, problem)) err << "zorvik: " << zk::ReasonLine(file.string() + ": " + problem) << "\n";
+    if (!camera.Save(engine, file, problem))
+      err << "zorvik: " << zk::ReasonLine(file.string() + ": " + problem) << "\n";
   };
   auto press = [&](const char* name) {
     zk::SceneObject* node = scene.FindObject(name);

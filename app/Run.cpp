@@ -166,7 +166,8 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
   }
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
-  if (!cl.deviceLanguageGiven) cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
+  if (!cl.deviceLanguageGiven)
+    cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   if (!script) {
     err << "zorvik: " << zk::ReasonLine(scriptFailure) << "\n";
     return 2;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Run.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -52,7 +52,8 @@ void BM_BannerEventToFrame(benchmark::State& state) {
   zk::Handoff handoff(queue);
   auto banner = network.CreateBannerView("unit", zk::ads::AdSize::Banner(), zk::ads::AdPosition::Top);
   int64_t sum = 0;
-  banner->OnAdPaid += handoff(std::function<void(zk::ads::AdValue)>([&](const zk::ads::AdValue& v) { sum += v.Value; }));
+  banner->OnAdPaid +=
+      handoff(std::function<void(zk::ads::AdValue)>([&](const zk::ads::AdValue& v) { sum += v.Value; }));
   zk::ads::NetworkEvent paid;
   paid.kind = zk::ads::EventKind::Paid;
   paid.value = {1500, "USD"};

@@ -50,9 +50,9 @@ SDL_Texture* Png(SDL_Renderer* r, const char* path) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
-                                                      static_cast<int>(image.height), 32,
-                                                      static_cast<int>(image.width * 4), SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                                         32, static_cast<int>(image.width * 4), SDL_PIXELFORMAT_RGBA32);
   SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
   SDL_FreeSurface(s);
   return t;
@@ -96,8 +96,10 @@ void DrawFirstScreen(SDL_Renderer* r, int w, int h, const char* title) {
   const SDL_Color ink{40, 30, 60, 255}, white{255, 255, 255, 255};
   SDL_Rect adFree{px(900) - px(85), px(1465) - px(85), px(170), px(170)};
   SDL_RenderFillRect(r, &adFree);
-  const Label labels[] = {{bold, "Start", 540, 1010, ink},  {bold, "How to play", 540, 1190, white},
-                          {small, "AD", 900, 1440, ink},    {small, "free", 900, 1490, ink},
+  const Label labels[] = {{bold, "Start", 540, 1010, ink},
+                          {bold, "How to play", 540, 1190, white},
+                          {small, "AD", 900, 1440, ink},
+                          {small, "free", 900, 1490, ink},
                           {regular, "5", 880, 190, white}};
   for (const Label& l : labels) {
     SDL_Rect at{};
@@ -139,7 +141,8 @@ int main(int argc, char** argv) {
     height = usable.h - 40;
     width = 1080 * height / 1920;
   }
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+  SDL_Window* w =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
   SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!r) return 1;
   SDL_Thread* audio = SDL_CreateThread(OpenAudio, "audio", nullptr);

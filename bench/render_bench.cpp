@@ -128,16 +128,17 @@ class BareBoard {
     // A card with its soft shadow is its side and a margin of about 15 pixels all round.
     for (zk::SceneObject* c : game.QuestCards()) {
       zk::Box b = zk::WorldBox(*c);
-      cards_.push_back({static_cast<int>(b.Left()) - 15, static_cast<int>(b.Top()) - 12, static_cast<int>(b.size.x) + 30,
-                        static_cast<int>(b.size.y) + 30});
+      cards_.push_back({static_cast<int>(b.Left()) - 15, static_cast<int>(b.Top()) - 12,
+                        static_cast<int>(b.size.x) + 30, static_cast<int>(b.size.y) + 30});
       // One texture per card, as every card shows its own picture.
-      zk::render::SurfacePtr card =
-          zk::render::DrawShape({cards_.back().w, cards_.back().h, 14, {255, 255, 255, 255}, {255, 255, 255, 255}, {}, 0});
+      zk::render::SurfacePtr card = zk::render::DrawShape(
+          {cards_.back().w, cards_.back().h, 14, {255, 255, 255, 255}, {255, 255, 255, 255}, {}, 0});
       SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, card.get());
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       textures_.push_back(t);
     }
-    zk::render::SurfacePtr label = zk::render::DrawShape({300, 60, 0, {255, 255, 255, 200}, {255, 255, 255, 200}, {}, 0});
+    zk::render::SurfacePtr label =
+        zk::render::DrawShape({300, 60, 0, {255, 255, 255, 200}, {255, 255, 255, 200}, {}, 0});
     label_ = SDL_CreateTextureFromSurface(sdl, label.get());
     SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
   }
@@ -232,9 +233,7 @@ BENCHMARK(BM_SteadyFrame105Forced)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // The keyboard's selection moves to the next card while the 104 others rest: the frame the
 // software window draws (it keeps the last one), and the same under a full-screen overlay.
-void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) {
-  SteadyFrames(state, Output::Kept, Change::FocusMoves);
-}
+void BM_SteadyFrame105KeptFocusMoves(benchmark::State& state) { SteadyFrames(state, Output::Kept, Change::FocusMoves); }
 BENCHMARK(BM_SteadyFrame105KeptFocusMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_SteadyFrame105ForcedFocusMoves(benchmark::State& state) {
   SteadyFrames(state, Output::Forced, Change::FocusMoves);
@@ -259,7 +258,7 @@ void BM_CardSizeChange(benchmark::State& state) {
     zk::render::SceneRenderer r(t.sdl, Fonts());
     r.DrawsOn(t.surface.get());
     r.SpreadComposing(true);  // as the window draws
-    Frame(r, *game);  // the board before: everything made
+    Frame(r, *game);          // the board before: everything made
     game->CallOperation("MemoryController", "NextStep");
     game->Frames(1);
     state.ResumeTiming();

@@ -95,7 +95,8 @@ void BM_RestCpu(benchmark::State& state) {
     Launched b = LaunchBare(x, home.Path(), "rest");
     std::this_thread::sleep_for(2s);  // the splash and the start are over
     std::string id = x.Run("xdotool search --name '^Zorvik$' | head -1");
-    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();  // or the Tab starts a line of its own
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back())))
+      id.pop_back();  // or the Tab starts a line of its own
     // The bare window came up last and has the keyboard: give it back to the game first, or the
     // Tab never reaches it and its caret never blinks.
     x.Run("xdotool windowfocus --sync " + id + " key --window " + id + " Tab");  // the name input: its caret blinks

@@ -145,7 +145,8 @@ std::vector<uint8_t> FitToSquare(PremulImage img) {
       uint8_t* to = &out[At(tx, ty, kSide)];
       const float alpha = px[3];
       if (alpha < 0.5f) continue;
-      for (int c = 0; c < 3; ++c) to[c] = static_cast<uint8_t>(std::clamp(std::lround(px[c] * 255.0f / alpha), 0L, 255L));
+      for (int c = 0; c < 3; ++c)
+        to[c] = static_cast<uint8_t>(std::clamp(std::lround(px[c] * 255.0f / alpha), 0L, 255L));
       to[3] = static_cast<uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
     }
   }

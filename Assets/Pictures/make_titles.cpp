@@ -72,8 +72,12 @@ class Face {
       }
       if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER)) return false;
       FT_GlyphSlot g = face_->glyph;
-      Placed p{{}, static_cast<int>(pen >> 6) + g->bitmap_left, -g->bitmap_top, static_cast<int>(g->bitmap.width),
-               static_cast<int>(g->bitmap.rows), g->bitmap.pitch};
+      Placed p{{},
+               static_cast<int>(pen >> 6) + g->bitmap_left,
+               -g->bitmap_top,
+               static_cast<int>(g->bitmap.width),
+               static_cast<int>(g->bitmap.rows),
+               g->bitmap.pitch};
       p.bits.assign(g->bitmap.buffer, g->bitmap.buffer + static_cast<size_t>(p.pitch) * static_cast<size_t>(p.h));
       if (p.w > 0 && p.h > 0) {
         minX = std::min(minX, p.x), minY = std::min(minY, p.y);
@@ -89,7 +93,8 @@ class Face {
     for (const Placed& p : glyphs)
       for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
-          float& dst = out[static_cast<size_t>(p.y - minY + y) * static_cast<size_t>(w) + static_cast<size_t>(p.x - minX + x)];
+          float& dst =
+              out[static_cast<size_t>(p.y - minY + y) * static_cast<size_t>(w) + static_cast<size_t>(p.x - minX + x)];
           dst = std::max(dst, p.bits[static_cast<size_t>(y * p.pitch + x)] / 255.0f);
         }
     return true;
@@ -132,7 +137,8 @@ bool Make(const Title& t, Face& face, const std::filesystem::path& out) {
   std::vector<float> text(static_cast<size_t>(kWidth) * kHeight, 0.0f);
   int ox = (kWidth - w) / 2, oy = (kHeight - h) / 2;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) text[static_cast<size_t>((oy + y) * kWidth + ox + x)] = cov[static_cast<size_t>(y * w + x)];
+    for (int x = 0; x < w; ++x)
+      text[static_cast<size_t>((oy + y) * kWidth + ox + x)] = cov[static_cast<size_t>(y * w + x)];
   std::vector<float> shadow = Blur(text, kWidth, kHeight, 5);
 
   std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);

@@ -30,7 +30,8 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   Button& adFree = MakeButton(mainScreen, "BtnAdfree", "", "AD\nfree", {360, 540}, {180, 180}, ButtonStyle::Plain);
   adFree.Owner().Find("Label")->GetComponent<Text>()->fontSize = 40;
   ads.BtnAdfree = &adFree.Owner();
-  Button& reward = MakeButton(mainScreen, "RewardButton", "", "\U0001F381", {-360, 540}, {180, 180}, ButtonStyle::Plain);
+  Button& reward =
+      MakeButton(mainScreen, "RewardButton", "", "\U0001F381", {-360, 540}, {180, 180}, ButtonStyle::Plain);
   reward.Owner().Find("Label")->GetComponent<Text>()->fontSize = 80;
   reward.Bind(ads, "LoadRewardedAd", {0});
 
@@ -38,7 +39,8 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   // Room for the popup languages' two-line questions, which wrap to four lines in German.
   SceneObject& popup = Popup(canvas, "PopupAdfree", {900, 860}, panel);
   Label(*panel, "txtPurchaseTitle", "Remove all ads from the game?", {0, -160}, {720, 340}, 44, kInk).bold = true;
-  Button& buy = MakeButton(*panel, "BtnPurchase", "txtPurchaseOK", "Remove ads", {0, 130}, {560, 130}, ButtonStyle::Main);
+  Button& buy =
+      MakeButton(*panel, "BtnPurchase", "txtPurchaseOK", "Remove ads", {0, 130}, {560, 130}, ButtonStyle::Main);
   buy.Bind(ads, "setAdFree");
   buy.Bind(gm, "ClosePopup", {&popup});
   Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 300}, {560, 120}, ButtonStyle::Soft);

@@ -42,8 +42,8 @@ MotionClip Unselect() {
 }  // namespace
 
 const zk::SharedMotionClips& CardMotions() {
-  static const zk::SharedMotionClips clips =
-      std::make_shared<const zk::MotionClips>(zk::MotionClips{{"Remove", Remove()}, {"Select", Select()}, {"Unselect", Unselect()}});
+  static const zk::SharedMotionClips clips = std::make_shared<const zk::MotionClips>(
+      zk::MotionClips{{"Remove", Remove()}, {"Select", Select()}, {"Unselect", Unselect()}});
   return clips;
 }
 

@@ -56,8 +56,8 @@ void LanguagePopup(SceneObject& canvas, Translation& tr, GameManager& gm) {
     button.Bind(tr, "setLanguage", {std::string(b.code)});
     button.Owner().Find("Label")->GetComponent<Text>()->language = b.language;
     if (b.mark >= 0) {
-      SceneObject& mark = Label(button.Owner(), "LangCheck" + std::to_string(b.mark), "\u2713", {-160, 0}, {60, 120},
-                                56, kInk).Owner();
+      SceneObject& mark =
+          Label(button.Owner(), "LangCheck" + std::to_string(b.mark), "\u2713", {-160, 0}, {60, 120}, 56, kInk).Owner();
       mark.SetActive(false);
       tr.LangCheck[static_cast<size_t>(b.mark)] = &mark;
     }

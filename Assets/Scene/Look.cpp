@@ -19,8 +19,8 @@ SceneObject& FullScreen(SceneObject& parent, const std::string& name) {
   return n;
 }
 
-Text& Label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
-            float fontSize, Color color) {
+Text& Label(SceneObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size, float fontSize,
+            Color color) {
   return Node(parent, name, pos, size).AddComponent<Text>(text, fontSize, color);
 }
 
@@ -30,8 +30,8 @@ Image& Panel(SceneObject& node, Color color, float radius, bool shadow) {
   return img;
 }
 
-Button& MakeButton(SceneObject& parent, const std::string& name, const std::string& labelName,
-                   const std::string& text, Vec2 pos, Vec2 size, ButtonStyle style) {
+Button& MakeButton(SceneObject& parent, const std::string& name, const std::string& labelName, const std::string& text,
+                   Vec2 pos, Vec2 size, ButtonStyle style) {
   SceneObject& n = Node(parent, name, pos, size);
   Color fill = style == ButtonStyle::Main    ? kAmber
                : style == ButtonStyle::Plain ? kWhite

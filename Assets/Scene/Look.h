@@ -14,7 +14,7 @@ inline constexpr zk::Color kViolet{108, 58, 160, 255};
 inline constexpr zk::Color kWhite{255, 255, 255, 255};
 inline constexpr zk::Color kInk{40, 36, 60, 255};
 inline constexpr zk::Color kAmber{255, 183, 28, 255};
-inline constexpr zk::Color kMist{236, 232, 248, 255};   // a quiet button on a white panel
+inline constexpr zk::Color kMist{236, 232, 248, 255};  // a quiet button on a white panel
 inline constexpr zk::Color kGreen{52, 168, 96, 255};
 inline constexpr zk::Color kHint{150, 145, 170, 255};
 inline constexpr zk::Color kDim{0, 0, 0, 140};
@@ -22,8 +22,8 @@ inline constexpr zk::Color kClear{0, 0, 0, 0};
 
 zk::SceneObject& Node(zk::SceneObject& parent, const std::string& name, zk::Vec2 pos, zk::Vec2 size);
 zk::SceneObject& FullScreen(zk::SceneObject& parent, const std::string& name);
-zk::Text& Label(zk::SceneObject& parent, const std::string& name, const std::string& text, zk::Vec2 pos,
-                zk::Vec2 size, float fontSize, zk::Color color = kWhite);
+zk::Text& Label(zk::SceneObject& parent, const std::string& name, const std::string& text, zk::Vec2 pos, zk::Vec2 size,
+                float fontSize, zk::Color color = kWhite);
 zk::Image& Panel(zk::SceneObject& node, zk::Color color, float radius, bool shadow = false);
 
 // Main: amber, the screen's one action. Outline: white ring on the background. Plain: white
@@ -51,6 +51,7 @@ zk::Image* IconShape(zk::SceneObject& parent, const std::string& glyph, zk::Vec2
 zk::Button& IconButton(zk::SceneObject& parent, const std::string& name, const std::string& glyph, zk::Vec2 pos);
 
 // A hidden popup over `canvas`: a dimmed backdrop that swallows touches and a white panel (`panelOut`).
-zk::SceneObject& Popup(zk::SceneObject& canvas, const std::string& name, zk::Vec2 panelSize, zk::SceneObject*& panelOut);
+zk::SceneObject& Popup(zk::SceneObject& canvas, const std::string& name, zk::Vec2 panelSize,
+                       zk::SceneObject*& panelOut);
 
 }  // namespace scene::look

@@ -11,8 +11,8 @@
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/QuestSelection.h"
 #include "Assets/Scene/ResultActions.h"
-#include "Assets/Scene/StartupChecks.h"
 #include "Assets/Scene/SoundBank.h"
+#include "Assets/Scene/StartupChecks.h"
 #include "Assets/Scene/Zoom.h"
 #include "Assets/Scripts/AdManager.h"
 #include "Assets/Scripts/Capture.h"
@@ -45,7 +45,8 @@ namespace {
 const std::vector<Picture>& PictureAssets(const std::filesystem::path& dir) {
   static const std::vector<Picture> pictures = [&] {
     std::vector<Picture> out;
-    for (const auto& e : assets::PictureEntries()) out.push_back({e.name, (dir / (std::string(e.name) + ".png")).string(), {}});
+    for (const auto& e : assets::PictureEntries())
+      out.push_back({e.name, (dir / (std::string(e.name) + ".png")).string(), {}});
     return out;
   }();
   return pictures;
@@ -113,7 +114,7 @@ const std::vector<std::string>& DefaultStartOrder() {
   // track plays on the main screen.
   // Translation before anything that reads the stored language on start, so a first launch
   // finds the code it stores.
-  static const std::vector<std::string> order = {"GameManager", "Translation",     "SoundManager",    "AdManager",
+  static const std::vector<std::string> order = {"GameManager",  "Translation",     "SoundManager",     "AdManager",
                                                  "NetworkCheck", "PermissionCheck", "MemoryController", "Capture"};
   return order;
 }
@@ -127,7 +128,8 @@ std::vector<std::string> StartOrder(const std::vector<std::string>& named) {
 
 std::filesystem::path FindPictureDir(const std::filesystem::path& executable) {
   std::filesystem::path bin = executable.parent_path();
-  for (const auto& dir : {bin / "pictures", bin / "../share/zorvik/pictures", std::filesystem::path(ZORVIK_PICTURE_BUILD_DIR)})
+  for (const auto& dir :
+       {bin / "pictures", bin / "../share/zorvik/pictures", std::filesystem::path(ZORVIK_PICTURE_BUILD_DIR)})
     if (std::filesystem::exists(dir / "index.txt")) return dir;
   return ZORVIK_PICTURE_BUILD_DIR;
 }
@@ -178,7 +180,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   input.placeholder = &Label(inputNode, "txtInputName", English("txtInputName"), {0, 0}, {760, 140}, kBodySize, kHint);
   gm.inputField = &input;
   gm.inputName = input.textComponent.Get();
-  MakeButton(main, "StartButton", "txtStartGame", English("txtStartGame"), {0, 60}, {600, 150}, ButtonStyle::Main).Bind(gm, "StartGame");
+  MakeButton(main, "StartButton", "txtStartGame", English("txtStartGame"), {0, 60}, {600, 150}, ButtonStyle::Main)
+      .Bind(gm, "StartGame");
   MakeButton(main, "GuideButton", "txtGameGuide", English("txtGameGuide"), {0, 250}, {600, 130}, ButtonStyle::Outline)
       .Bind(gm, "ShowGuide");
   auto toggle = [&](const std::string& name, float x, const char* op, Ref<SceneObject>& on, Ref<SceneObject>& off,
@@ -188,7 +191,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
     on = &Label(b.Owner(), name + "On", onText, {0, 0}, {180, 180}, 80).Owner();
     off = &Label(b.Owner(), name + "Off", offText, {0, 0}, {180, 180}, 80, kHint).Owner();
   };
-  toggle("MusicButton", -120, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\U0001F50A", "\U0001F507");
+  toggle("MusicButton", -120, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\U0001F50A",
+         "\U0001F507");
   toggle("FxButton", 120, "ChangeFxOptions", sound.fxOnImage, sound.fxOffImage, "\U0001F514", "\U0001F515");
 
   // Guide screen.
@@ -257,14 +261,16 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
     if (g.title) Label(panel, g.title, English(g.title), {0, -40}, {860, 110}, kHeadingSize, kWhite).bold = true;
     Label(panel, g.explanation, English(g.explanation), {0, 140}, {840, 250}, 48, kWhite);
     if (i == 0)
-      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", English("txtP_writeReply"), {0, 355}, {520, 120}, ButtonStyle::Plain)
+      MakeButton(panel, "WriteReplyButton", "txtP_writeReply", English("txtP_writeReply"), {0, 355}, {520, 120},
+                 ButtonStyle::Plain)
           .Bind(gm, "OpenAppPage");
     panel.SetActive(false);
     gm.Grade.emplace_back(&panel);
   }
   gm.Score = &Label(result, "Score", "Score : 0", {0, 360}, {900, 100}, kHeadingSize);
   gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 90}, 52);
-  Button& restart = MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 630}, {600, 150}, ButtonStyle::Main);
+  Button& restart =
+      MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 630}, {600, 150}, ButtonStyle::Main);
   // Restart leaves the result screen for a new run; StartGame alone would leave it shown.
   restart.Bind(gm, "ClosePopup", {&result});
   restart.Bind(gm, "StartGame");
@@ -276,15 +282,18 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   SceneObject& popupClose = Popup(canvas, "PopupClose", {860, 560}, closePanel);
   Label(*closePanel, "txtCloseTitle", English("txtCloseTitle"), {0, -110}, {760, 200}, 48, kInk).bold = true;
   auto& app = *scene.FindComponent<Application>();
-  MakeButton(*closePanel, "CloseOK", "txtCloseOK", English("txtCloseOK"), {-190, 140}, {320, 130}, ButtonStyle::Main).Bind(app, "Quit");
-  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", English("txtCloseCancle"), {190, 140}, {320, 130}, ButtonStyle::Soft)
+  MakeButton(*closePanel, "CloseOK", "txtCloseOK", English("txtCloseOK"), {-190, 140}, {320, 130}, ButtonStyle::Main)
+      .Bind(app, "Quit");
+  MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", English("txtCloseCancle"), {190, 140}, {320, 130},
+             ButtonStyle::Soft)
       .Bind(gm, "ClosePopup", {&popupClose});
   IconButton(main, "QuitButton", "\u00D7", {440, -880}).Bind(gm, "OpenPopup", {&popupClose});
 
   SceneObject* savePanel = nullptr;
   SceneObject& popupSave = Popup(canvas, "PopupSave", {860, 520}, savePanel);
   IconShape(*savePanel, "\u2713", {0, -130}, 160, kGreen)->Owner().SetName("SaveTitle");
-  MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main).Bind(gm, "ClosePopup", {&popupSave});
+  MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main)
+      .Bind(gm, "ClosePopup", {&popupSave});
   gm.PopupSave = &popupSave;
 
   BuildAdvertising(scene, canvas, main, guide, gm);

@@ -36,7 +36,8 @@ void AddQuestSelection(Scene& scene) {
       }
     }
     if (card) return {card, {}};
-    return {nullptr, which == "newest" || which == "wrong" ? "no " + which + " quest card" : "unknown quest card " + which};
+    return {nullptr,
+            which == "newest" || which == "wrong" ? "no " + which + " quest card" : "unknown quest card " + which};
   });
 }
 

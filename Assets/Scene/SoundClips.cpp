@@ -43,7 +43,8 @@ std::vector<int16_t> Jingle(double seconds, const std::vector<Step>& tune, doubl
   if (!sparkle.empty()) Part(c, sparkle, bpm * 2, 0.18f, Voice::Bell, chordBeat * 2 + 2);
   // The last tenth of a second fades out, so no tail is ever cut off with a click.
   size_t fade = std::min(c.samples.size(), static_cast<size_t>(0.1 * kRate));
-  for (size_t i = 0; i < fade; ++i) c.samples[c.samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+  for (size_t i = 0; i < fade; ++i)
+    c.samples[c.samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   return ToPcm(c.samples, 0.75f);
 }
 
@@ -113,7 +114,7 @@ std::vector<int16_t> ResultJingle(int grade) {
 std::vector<int16_t> Track(int index) {
   const int C[3] = {60, 64, 67}, Am[3] = {57, 60, 64}, F[3] = {57, 60, 65}, G[3] = {55, 59, 62};
   const int Dm[3] = {57, 62, 65}, Bb[3] = {58, 62, 65}, Cf[3] = {55, 60, 64};
-  auto bar = [](const int (&ch)[3], int root) { return Bar{{ch[0], ch[1], ch[2]}, root}; };
+  auto bar = [](const int(&ch)[3], int root) { return Bar{{ch[0], ch[1], ch[2]}, root}; };
   double bpm = 84;
   std::vector<Bar> bars;
   std::vector<Step> tune;
@@ -121,9 +122,9 @@ std::vector<int16_t> Track(int index) {
   if (index == 0) {  // C major, unhurried
     bpm = 84;
     bars = {bar(C, 48), bar(C, 48), bar(Am, 45), bar(Am, 45), bar(F, 41), bar(F, 41), bar(G, 43), bar(G, 43)};
-    tune = {{76, 1}, {79, 1}, {84, 1}, {79, 1}, {76, 2}, {74, 1}, {76, 1}, {72, 1}, {76, 1}, {81, 1}, {76, 1},
-            {72, 2}, {71, 1}, {72, 1}, {69, 1}, {72, 1}, {77, 1}, {81, 1}, {79, 2}, {77, 1}, {76, 1},
-            {74, 1}, {79, 1}, {71, 1}, {74, 1}, {79, 2}, {74, 1}, {71, 1}};
+    tune = {{76, 1}, {79, 1}, {84, 1}, {79, 1}, {76, 2}, {74, 1}, {76, 1}, {72, 1}, {76, 1}, {81, 1},
+            {76, 1}, {72, 2}, {71, 1}, {72, 1}, {69, 1}, {72, 1}, {77, 1}, {81, 1}, {79, 2}, {77, 1},
+            {76, 1}, {74, 1}, {79, 1}, {71, 1}, {74, 1}, {79, 2}, {74, 1}, {71, 1}};
   } else if (index == 1) {  // A minor, slow, over a soft arpeggio
     bpm = 72;
     arpeggio = true;
@@ -134,10 +135,9 @@ std::vector<int16_t> Track(int index) {
     bpm = 96;
     arpeggio = true;
     bars = {bar(F, 41), bar(F, 41), bar(Dm, 38), bar(Dm, 38), bar(Bb, 46), bar(Bb, 46), bar(Cf, 48), bar(Cf, 48)};
-    tune = {{72, 1}, {69, .5}, {72, .5}, {77, 1}, {76, 1}, {74, 1}, {72, 1}, {69, 2},
-            {69, 1}, {74, .5}, {77, .5}, {81, 1}, {79, 1}, {77, 2}, {74, 2},
-            {70, 1}, {74, 1}, {77, 1}, {74, 1}, {72, .5}, {74, .5}, {72, 1}, {70, 2},
-            {67, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 2}, {72, 1}, {74, 1}};
+    tune = {{72, 1},  {69, .5}, {72, .5}, {77, 1}, {76, 1}, {74, 1}, {72, 1}, {69, 2}, {69, 1}, {74, .5},
+            {77, .5}, {81, 1},  {79, 1},  {77, 2}, {74, 2}, {70, 1}, {74, 1}, {77, 1}, {74, 1}, {72, .5},
+            {74, .5}, {72, 1},  {70, 2},  {67, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 2}, {72, 1}, {74, 1}};
   }
   // Exactly whole bars long, and tails wrap to the start: the loop has no seam.
   return ToPcmInWindows(static_cast<double>(bars.size()) * 4 * 60.0 / bpm, true, 0.55f, [&](Canvas& c) {

@@ -293,10 +293,8 @@ void AdManager::RegisterEventHandlers(InterstitialAd& ad) {
   ad.OnAdPaid += OnMainThread<AdValue>([](const AdValue& v) { Debug::Log(Paid("Interstitial ad", v)); });
   ad.OnAdImpressionRecorded += OnMainThread<>([] { Debug::Log("Interstitial ad recorded an impression."); });
   ad.OnAdClicked += OnMainThread<>([] { Debug::Log("Interstitial ad was clicked."); });
-  ad.OnAdFullScreenContentOpened +=
-      OnMainThread<>([] { Debug::Log("Interstitial ad full screen content opened."); });
-  ad.OnAdFullScreenContentClosed +=
-      OnMainThread<>([] { Debug::Log("Interstitial ad full screen content closed."); });
+  ad.OnAdFullScreenContentOpened += OnMainThread<>([] { Debug::Log("Interstitial ad full screen content opened."); });
+  ad.OnAdFullScreenContentClosed += OnMainThread<>([] { Debug::Log("Interstitial ad full screen content closed."); });
   ad.OnAdFullScreenContentFailed += OnMainThread<AdError>([](const AdError& error) {
     Debug::LogError("Interstitial ad failed to open full screen content with error : " + error.GetMessage());
   });

@@ -194,7 +194,8 @@ void Capture::OnSuccess(const std::string& msg) {
 void Capture::OnError(const std::string& error) {
   Debug::Log("Error : " + error);
   if (PopupPathInfo)
-    PopupPathInfo->text = playLang == "kr" ? "죄송합니다. 파일이 저장되지 않았습니다." : "Sorry. The file has not been saved.";
+    PopupPathInfo->text =
+        playLang == "kr" ? "죄송합니다. 파일이 저장되지 않았습니다." : "Sorry. The file has not been saved.";
 }
 
 void Capture::RefreshGallery(const std::string& file) {

@@ -1,9 +1,8 @@
 #include "Assets/Scripts/GameImages.h"
 
 void GameImages::Reflect(zk::ClassBuilder<GameImages>& b) {
-  b.Computed("Images", [](const GameImages& g, const std::string& key, zk::StateDump& d) {
-    d.Put(key, PictureNames(g.Images));
-  });
+  b.Computed("Images",
+             [](const GameImages& g, const std::string& key, zk::StateDump& d) { d.Put(key, PictureNames(g.Images)); });
 }
 
 void GameImages::Awake() {

@@ -54,7 +54,8 @@ class PictureWriter {
       std::string problem;
       if (!png.Ok())
         Debug::Log("share picture: " + png.error);
-      else if (!WriteFileDurably(job->file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()}, problem))
+      else if (!WriteFileDurably(job->file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()},
+                                 problem))
         Debug::Log("share picture: " + problem);
     }
   }
@@ -126,7 +127,8 @@ void Share::SaveScreenPicture() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::filesystem::path file = folder / "shared img.jpg";
-  TracePlatform("write-png " + file.string() + " " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
+  TracePlatform("write-png " + file.string() + " " + std::to_string(picture.width) + "x" +
+                std::to_string(picture.height));
   if (!writer_) writer_ = std::make_unique<PictureWriter>();
   writer_->Write(std::move(picture), file);
 }

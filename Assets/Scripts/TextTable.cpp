@@ -44,6 +44,7 @@ Resolved Resolve(std::string_view code) {
 const TextSet& English() { return *SetOf("en"); }
 
 const std::vector<TextSet>& Sets() {
+  // clang-format off
   static const std::vector<TextSet> sets = {
     // Korean
     {"kr", "Korean", 3, {
@@ -255,6 +256,7 @@ const std::vector<TextSet>& Sets() {
     }},
   };
   return sets;
+  // clang-format on
 }
 
 }  // namespace texts

@@ -12,7 +12,7 @@ namespace texts {
 struct TextSet {
   std::string_view code;
   std::string_view language;  // its English name, which the fonts know it by
-  int languageIndex;  // the mark and the title picture of a full set; -1 for a dialog set
+  int languageIndex;          // the mark and the title picture of a full set; -1 for a dialog set
   std::vector<std::pair<std::string_view, std::string_view>> texts;  // slot, text; in writing order
 
   bool Full() const { return languageIndex >= 0; }

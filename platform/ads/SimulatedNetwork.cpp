@@ -41,9 +41,10 @@ std::optional<AdKind> ParseKind(std::string_view name) {
 
 std::optional<EventKind> ParseEvent(std::string_view name) {
   static const std::pair<std::string_view, EventKind> kNames[] = {
-      {"loaded", EventKind::Loaded}, {"failed", EventKind::Failed},   {"paid", EventKind::Paid},
-      {"impression", EventKind::Impression}, {"clicked", EventKind::Clicked}, {"opened", EventKind::Opened},
-      {"closed", EventKind::Closed}, {"failed-to-open", EventKind::FailedToOpen}};
+      {"loaded", EventKind::Loaded},   {"failed", EventKind::Failed},
+      {"paid", EventKind::Paid},       {"impression", EventKind::Impression},
+      {"clicked", EventKind::Clicked}, {"opened", EventKind::Opened},
+      {"closed", EventKind::Closed},   {"failed-to-open", EventKind::FailedToOpen}};
   for (auto& [n, k] : kNames)
     if (n == name) return k;
   return std::nullopt;
@@ -212,9 +213,7 @@ class SimBanner final : public BannerView, public std::enable_shared_from_this<S
   size_t Raise(const NetworkEvent& e) {
     if (!Live()) return 0;
     switch (e.kind) {
-      case EventKind::Loaded:
-        MarkLoaded(core_->NewResponse(unitId_));
-        return OnBannerAdLoaded.Raise();
+      case EventKind::Loaded: MarkLoaded(core_->NewResponse(unitId_)); return OnBannerAdLoaded.Raise();
       case EventKind::Failed: return OnBannerAdLoadFailed.Raise(AdError{e.text});
       case EventKind::Paid: return OnAdPaid.Raise(e.value);
       case EventKind::Impression: return OnAdImpressionRecorded.Raise();
@@ -369,7 +368,8 @@ class SimFullScreen {
 
 namespace {
 
-class SimInterstitial final : public InterstitialAd, public SimFullScreen,
+class SimInterstitial final : public InterstitialAd,
+                              public SimFullScreen,
                               public std::enable_shared_from_this<SimInterstitial> {
  public:
   SimInterstitial(std::shared_ptr<SimulatedNetwork::Core> core, std::string response)

@@ -40,12 +40,13 @@ class SimulatedNetwork final : public AdsSdk {
   std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
   void LoadInterstitial(const std::string& adUnitId, const AdRequest& request,
                         LoadCompletion<InterstitialAd> onLoaded) override;
-  void LoadRewarded(const std::string& adUnitId, const AdRequest& request, LoadCompletion<RewardedAd> onLoaded) override;
+  void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
+                    LoadCompletion<RewardedAd> onLoaded) override;
 
   // How the loads asked for from now on turn out.
-  void SetFill(bool on);                   // off: they fail with "No fill"
-  void FailNext(std::string error);        // the next load fails with this text
-  void EmptyNext();                        // the next full-screen load brings neither an ad nor an error
+  void SetFill(bool on);             // off: they fail with "No fill"
+  void FailNext(std::string error);  // the next load fails with this text
+  void EmptyNext();                  // the next full-screen load brings neither an ad nor an error
   void SetLatency(int milliseconds);
 
   // Script clock: the network's time moves on to `seconds`, and every load due by then has

@@ -15,8 +15,7 @@ class PermissionBridge {
   virtual ~PermissionBridge() = default;
   virtual bool HasUserAuthorizedPermission(const std::string& permission) = 0;
   // Asks for every name at once; each answer calls `granted` or `denied` with that name.
-  virtual void RequestUserPermissions(const std::vector<std::string>& permissions, Handler granted,
-                                      Handler denied) = 0;
+  virtual void RequestUserPermissions(const std::vector<std::string>& permissions, Handler granted, Handler denied) = 0;
   // The phone's API level; 0 when this is no phone.
   virtual int ApiLevel() = 0;
 };

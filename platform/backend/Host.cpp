@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "platform/base/Log.h"
-#include "platform/core/Registry.h"
 #include "platform/core/Inspect.h"
+#include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/EventSystem.h"
 
@@ -89,9 +89,9 @@ AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, 
     ownAds_ = std::make_unique<ads::SimulatedNetwork>(ads::SimulatedNetwork::Clock::Script, settings.adsAppId);
     ads = ownAds_.get();
   }
-  engine_ = std::make_unique<Engine>(EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras,
-                                                    media.shares, media.screenshots, ads},
-                                     settings.seed, settings.screen);
+  engine_ = std::make_unique<Engine>(
+      EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras, media.shares, media.screenshots, ads},
+      settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
 }
@@ -106,7 +106,8 @@ void AppInstance::ApplySceneValues(Scene& scene) const {
     const FieldInfo* field = Registry::Get().Find(v.component)->FindField(v.field);
     Component* target = scene.FindComponent(v.component);
     if (!target) throw LaunchError("--set: the scene holds no " + v.component);
-    if (auto err = field->set(*target, v.value)) throw LaunchError("--set " + v.component + "." + v.field + ": " + *err);
+    if (auto err = field->set(*target, v.value))
+      throw LaunchError("--set " + v.component + "." + v.field + ": " + *err);
   }
 }
 

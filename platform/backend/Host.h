@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/base/Escape.h"
+#include "platform/core/Engine.h"
 
 namespace zk {
 
@@ -27,8 +27,8 @@ class AdsSdk;
 class PreferenceStore;
 
 struct HostPaths {
-  std::filesystem::path config;    // preference store
-  std::filesystem::path data;      // persistent data
+  std::filesystem::path config;  // preference store
+  std::filesystem::path data;    // persistent data
   std::filesystem::path cache;
   std::filesystem::path pictures;  // the user's pictures folder
   std::filesystem::path state;     // the log file

@@ -32,8 +32,8 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p), life_(p ? p->Life() : nullptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.Get()), life_(ptr_ ? ptr_->Life() : nullptr) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : ptr_(other.Get()), life_(ptr_ ? ptr_->Life() : nullptr) {}
 
   T* Get() const { return life_ && life_->alive ? ptr_ : nullptr; }
   T* operator->() const {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/android/PermissionBridge.h"
-#include "platform/core/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/services/AppServices.h"
 
@@ -50,7 +50,9 @@ struct App {
   static LocalTime Now() { return Engine::Current().App().Now(); }
   static bool IsAndroid() { return Engine::Current().App().IsAndroid(); }
   static std::string PicturesPath() { return Engine::Current().App().PicturesPath(); }
-  static std::filesystem::path HostPath(const std::string& appPath) { return Engine::Current().App().HostPath(appPath); }
+  static std::filesystem::path HostPath(const std::string& appPath) {
+    return Engine::Current().App().HostPath(appPath);
+  }
 };
 
 struct Permission {

@@ -39,13 +39,9 @@ void Component::Invoke(std::string_view operation, float delaySeconds) {
   });
 }
 
-void Component::CancelInvoke(std::string_view operation) {
-  owner_->GetScene().GetScheduler().Cancel(*this, operation);
-}
+void Component::CancelInvoke(std::string_view operation) { owner_->GetScene().GetScheduler().Cancel(*this, operation); }
 
-void Component::StartRoutine(Routine routine) {
-  owner_->GetScene().GetScheduler().Start(*this, std::move(routine));
-}
+void Component::StartRoutine(Routine routine) { owner_->GetScene().GetScheduler().Start(*this, std::move(routine)); }
 
 void Component::StopAllRoutines() { owner_->GetScene().GetScheduler().StopRoutines(*this); }
 

@@ -69,9 +69,9 @@ T* ComponentAs(Component* c) {
 }
 
 // Names a component class for the registry: `ZK_COMPONENT(Scoreboard)` inside the class body.
-#define ZK_COMPONENT(Name)                                          \
- public:                                                            \
-  static constexpr std::string_view kClassName = #Name;             \
+#define ZK_COMPONENT(Name)                              \
+ public:                                                \
+  static constexpr std::string_view kClassName = #Name; \
   std::string_view ClassName() const override { return kClassName; }
 
 // Engine elements that templates carry are copied field by field when a template is cloned.

@@ -28,9 +28,12 @@ bool ParseFloat(std::string_view text, float& out) {
 }
 
 bool ParseBool(std::string_view text, bool& out) {
-  if (text == "true") out = true;
-  else if (text == "false") out = false;
-  else return false;
+  if (text == "true")
+    out = true;
+  else if (text == "false")
+    out = false;
+  else
+    return false;
   return true;
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Json.h"
 #include "platform/base/Object.h"
+#include "platform/core/Json.h"
 #include "platform/core/SceneObject.h"
 
 namespace zk {
@@ -86,8 +86,10 @@ struct Inspector<std::vector<T>> {
     for (size_t i = 0; i < v.size(); ++i) Inspector<T>::Dump(v[i], key + "[" + std::to_string(i) + "]", d);
   }
   // "[i].PROPERTY": a property of element i, named as its dump key names it.
-  static SetResult SetProperty(std::vector<T>& v, std::string_view prop, std::string_view text)
-    requires requires(T& e, std::string_view words) { Inspector<T>::SetProperty(e, words, words); }
+  static SetResult SetProperty(std::vector<T>& v, std::string_view prop, std::string_view text) requires
+      requires(T& e, std::string_view words) {
+    Inspector<T>::SetProperty(e, words, words);
+  }
   {
     const size_t close = prop.find("].");
     int i = -1;

@@ -85,8 +85,7 @@ class MainThreadQueue {
 // the frame after the call, while the Handoff that made it still exists.
 class Handoff {
  public:
-  explicit Handoff(const std::shared_ptr<MainThreadQueue>& queue)
-      : queue_(queue), alive_(std::make_shared<char>(0)) {}
+  explicit Handoff(const std::shared_ptr<MainThreadQueue>& queue) : queue_(queue), alive_(std::make_shared<char>(0)) {}
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
 

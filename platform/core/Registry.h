@@ -71,11 +71,16 @@ using Bare = std::remove_cvref_t<A>;
 template <class A>
 constexpr ArgKind KindOf() {
   using B = Bare<A>;
-  if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<B, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<B, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>) return ArgKind::String;
-  else if constexpr (std::is_same_v<B, const AudioClip*>) return ArgKind::Clip;
+  if constexpr (std::is_same_v<B, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<B, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<B, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>)
+    return ArgKind::String;
+  else if constexpr (std::is_same_v<B, const AudioClip*>)
+    return ArgKind::Clip;
   else {
     static_assert(std::is_same_v<B, SceneObject*>, "operation argument type not supported");
     return ArgKind::Object;
@@ -84,8 +89,10 @@ constexpr ArgKind KindOf() {
 template <class A>
 decltype(auto) As(const Value& v) {
   using B = Bare<A>;
-  if constexpr (std::is_same_v<B, std::string_view>) return std::string_view(std::get<std::string>(v));
-  else return std::get<B>(v);
+  if constexpr (std::is_same_v<B, std::string_view>)
+    return std::string_view(std::get<std::string>(v));
+  else
+    return std::get<B>(v);
 }
 // A result is dropped, as a button that calls the operation would drop it.
 template <class T, class R, class... A, size_t... I>
@@ -120,15 +127,17 @@ class ClassBuilder {
     f.dump = [member](const Component& c, const std::string& key, StateDump& d) {
       Inspector<F>::Dump(static_cast<const T&>(c).*member, key, d);
     };
-    if constexpr (requires(F& v) { Inspector<F>::Set(v, std::string_view{}); }) {
-      f.set = [member](Component& c, std::string_view text) { return Inspector<F>::Set(static_cast<T&>(c).*member, text); };
+    if constexpr (requires(F & v) { Inspector<F>::Set(v, std::string_view{}); }) {
+      f.set = [member](Component& c, std::string_view text) {
+        return Inspector<F>::Set(static_cast<T&>(c).*member, text);
+      };
       if constexpr (std::is_default_constructible_v<F>)
         f.check = [](std::string_view text) {
           F scratch{};
           return Inspector<F>::Set(scratch, text);
         };
     }
-    if constexpr (requires(F& v) { Inspector<F>::SetProperty(v, std::string_view{}, std::string_view{}); })
+    if constexpr (requires(F & v) { Inspector<F>::SetProperty(v, std::string_view{}, std::string_view{}); })
       f.setProperty = [member](Component& c, std::string_view prop, std::string_view text) {
         return Inspector<F>::SetProperty(static_cast<T&>(c).*member, prop, text);
       };

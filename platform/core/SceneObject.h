@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/Object.h"
+#include "platform/core/Component.h"
 
 namespace zk {
 

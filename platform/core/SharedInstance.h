@@ -1,9 +1,9 @@
 #pragma once
 // The shared instance of a component class that outlives scene loads: the first one claims the
 // slot and is kept across loads; a later one removes its own scene object.
-#include "platform/core/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/base/Object.h"
+#include "platform/core/Engine.h"
 
 namespace zk {
 

@@ -92,8 +92,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
   return {};
 }
 
-bool MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created,
-                 int& err) {
+bool MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created, int& err) {
   std::filesystem::path sofar;
   for (const auto& part : folder) {
     sofar /= part;

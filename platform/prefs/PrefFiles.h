@@ -24,8 +24,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file);
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& problem);
 
 // mkdir -p with mode 0700 for the folders it creates; `created` lists them, outermost first.
-bool MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created,
-                 int& err);
+bool MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created, int& err);
 
 std::string ErrnoText(int err);
 

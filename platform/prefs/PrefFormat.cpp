@@ -184,8 +184,7 @@ DecodeResult DecodePrefs(std::string_view bytes) {
     if (line.starts_with(kEndPrefix)) {
       const std::string_view count = line.substr(kEndPrefix.size());
       size_t n = 0;
-      if (!count.ends_with(kEndSuffix) ||
-          ReadNumber(count.substr(0, count.size() - kEndSuffix.size()), n)) {
+      if (!count.ends_with(kEndSuffix) || ReadNumber(count.substr(0, count.size() - kEndSuffix.size()), n)) {
         return Damaged(lineNo, "bad end line");
       }
       if (n != keys.size()) return Damaged(lineNo, "key count does not match");

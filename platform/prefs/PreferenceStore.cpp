@@ -1,8 +1,8 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +33,8 @@ const T* Find(const std::map<std::string, PrefValue>& values, const std::string&
 // An advisory lock held for the length of a save, so two copies of the game on one home take turns.
 class SaveLock {
  public:
-  explicit SaveLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+  explicit SaveLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0)
       if (errno != EINTR) {
@@ -56,9 +57,7 @@ class SaveLock {
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, ErrorSink onError, SaveSteps* steps)
-    : filePath(std::move(file)),
-      errorSink(std::move(onError)),
-      saveSteps(steps ? steps : &RealSteps()) {
+    : filePath(std::move(file)), errorSink(std::move(onError)), saveSteps(steps ? steps : &RealSteps()) {
   Load();
 }
 
@@ -81,8 +80,7 @@ void PreferenceStore::Load() {
   // Keep the bad file for a human to look at, and get it out of the way of the next save.
   std::string problem;
   const auto aside = prefs::MoveAside(filePath, problem);
-  const std::string kept = aside.empty() ? "could not keep it aside (" + problem + ")"
-                                         : "kept as " + aside.string();
+  const std::string kept = aside.empty() ? "could not keep it aside (" + problem + ")" : "kept as " + aside.string();
   Report("Preference file " + filePath.string() + " " + what + "; " + kept + "; using defaults");
 }
 
@@ -91,8 +89,7 @@ void PreferenceStore::Report(const std::string& line) const {
 }
 
 bool PreferenceStore::FailSave(const std::string& what, int err) const {
-  Report("Could not save preference file " + filePath.string() + " (" + what + ": " +
-         prefs::ErrnoText(err) + ")");
+  Report("Could not save preference file " + filePath.string() + " (" + what + ": " + prefs::ErrnoText(err) + ")");
   return false;
 }
 
@@ -182,14 +179,13 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 void PreferenceStore::SetInt(const std::string& key, int32_t v) { values[key] = v; }
 void PreferenceStore::SetFloat(const std::string& key, float v) {
   if (!std::isfinite(v)) {
-    Report("Preference \"" + key + "\" not written: a float that is not finite (" + (std::isnan(v) ? "nan" : "inf") + ")");
+    Report("Preference \"" + key + "\" not written: a float that is not finite (" + (std::isnan(v) ? "nan" : "inf") +
+           ")");
     return;
   }
   values[key] = v;
 }
-void PreferenceStore::SetString(const std::string& key, std::string v) {
-  values[key] = std::move(v);
-}
+void PreferenceStore::SetString(const std::string& key, std::string v) { values[key] = std::move(v); }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values.contains(key); }
 

@@ -140,7 +140,8 @@ bool SceneRenderer::DrawFlat(const SceneObject& node, const Image& face, const B
       if (blank && shape) BlendOver(blank.get(), shape.get(), pad, pad);
     }
     SurfacePtr canvas = blank ? NewSurface(blank->w, blank->h) : nullptr;
-    if (canvas) SDL_memcpy(canvas->pixels, blank->pixels, static_cast<size_t>(blank->pitch) * static_cast<size_t>(blank->h));
+    if (canvas)
+      SDL_memcpy(canvas->pixels, blank->pixels, static_cast<size_t>(blank->pitch) * static_cast<size_t>(blank->h));
     if (canvas) {
       for (const Placed& p : placed) {
         SurfacePtr pic = ResampleRgba(p.rgba->rgba.data(), p.rgba->width, p.rgba->height, p.rect.w, p.rect.h);

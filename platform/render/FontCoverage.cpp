@@ -3,13 +3,15 @@
 namespace zk::render {
 
 bool FontCoverage::Read(uint32_t at, void* out, size_t n) {
-  return file_ && std::fseek(file_.get(), static_cast<long>(at), SEEK_SET) == 0 && std::fread(out, 1, n, file_.get()) == n;
+  return file_ && std::fseek(file_.get(), static_cast<long>(at), SEEK_SET) == 0 &&
+         std::fread(out, 1, n, file_.get()) == n;
 }
 
 std::optional<uint32_t> FontCoverage::U32(uint32_t at) {
   unsigned char b[4];
   if (!Read(at, b, 4)) return std::nullopt;
-  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+         b[3];
 }
 
 FontCoverage::FontCoverage(const std::string& path, long index) : file_(std::fopen(path.c_str(), "rb")) {

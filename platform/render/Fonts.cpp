@@ -20,13 +20,13 @@ bool IsHangul(uint32_t cp) {
 }  // namespace
 
 bool IsAttached(uint32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) ||                                      // Latin and Vietnamese marks
-         (cp >= 0x0483 && cp <= 0x0489) ||                                      // Cyrillic marks
+  return (cp >= 0x0300 && cp <= 0x036F) ||  // Latin and Vietnamese marks
+         (cp >= 0x0483 && cp <= 0x0489) ||  // Cyrillic marks
          cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E) ||  // Thai
          (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
-         cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||     // joiners, selectors
+         cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||        // joiners, selectors
          (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F) ||  // skin tones, tags
-         (cp >= 0x3099 && cp <= 0x309A);                                         // kana voicing
+         (cp >= 0x3099 && cp <= 0x309A);                                          // kana voicing
 }
 
 bool BreaksAnywhere(uint32_t cp) {
@@ -106,7 +106,8 @@ TTF_Font* FontSet::Get(Face face, bool bold, int pixelSize) {
   const int style = bold && !boldFile && face != Face::Emoji ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
   auto key = std::make_pair(static_cast<int>(face), boldFile);
   auto it = fonts_.find(key);
-  if (it == fonts_.end()) it = fonts_.emplace(key, Open{TTF_OpenFontIndex(file->path.c_str(), size, file->index), size}).first;
+  if (it == fonts_.end())
+    it = fonts_.emplace(key, Open{TTF_OpenFontIndex(file->path.c_str(), size, file->index), size}).first;
   Open& open = it->second;
   if (!open.font) return nullptr;
   // The same glyphs and metrics as the face opened at this size; only its glyph cache goes.
@@ -184,8 +185,9 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
     uint32_t next = i < text.size() ? utf8::Next(text, peek) : 0;
     // A space stays with the text before it, but not with an emoji: the colour font's space is as
     // wide as its pictures.
-    bool joinsPrevious = !runs.empty() && (IsAttached(cp) || (cp == ' ' && runs.back().face != Face::Emoji &&
-                                                              Provides(runs.back().face, cp)));
+    bool joinsPrevious =
+        !runs.empty() &&
+        (IsAttached(cp) || (cp == ' ' && runs.back().face != Face::Emoji && Provides(runs.back().face, cp)));
     // After a zero-width joiner the next picture is part of the same emoji.
     if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;
     Face face = joinsPrevious ? runs.back().face : PickFace(cp, next, han);

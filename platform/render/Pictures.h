@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/image/Picture.h"
 #include "platform/image/PngFile.h"
 #include "platform/render/Pixels.h"
-#include "platform/image/Picture.h"
 #include "platform/ui/Layout.h"
 
 namespace zk {
@@ -31,9 +31,9 @@ bool CoversCanvas(const SceneObject& node);
 // The first of the root's children that can show: the last one that covers the canvas, or 0.
 // `zoomed` (a child the camera shows enlarged) covers nothing.
 int FirstUncovered(const SceneObject& root, const SceneObject* zoomed = nullptr);
-// Decodes the pictures the shown nodes under `root` draw (not those a cover hides), on whatever thread holds the scene, so
-// that the first frame to draw them finds them decoded (a large one is then let go as Decoded's
-// are). The scene's window size is not needed: only scaling needs it.
+// Decodes the pictures the shown nodes under `root` draw (not those a cover hides), on whatever thread holds the scene,
+// so that the first frame to draw them finds them decoded (a large one is then let go as Decoded's are). The scene's
+// window size is not needed: only scaling needs it.
 void DecodeAhead(const SceneObject& root);
 void DecodeAhead(const Picture& picture);
 // Lets go of pictures decoded ahead that no frame has drawn (a screen that changed before it showed).

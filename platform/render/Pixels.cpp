@@ -103,7 +103,9 @@ SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
         for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
       }
       float a = std::clamp(acc[3], 0.0f, 1.0f);
-      auto channel = [&](float v) { return a > 0 ? static_cast<uint32_t>(std::clamp(v / a, 0.0f, 255.0f) + 0.5f) : 0u; };
+      auto channel = [&](float v) {
+        return a > 0 ? static_cast<uint32_t>(std::clamp(v / a, 0.0f, 255.0f) + 0.5f) : 0u;
+      };
       uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
       px[y * stride + x] = alpha << 24 | channel(acc[0]) << 16 | channel(acc[1]) << 8 | channel(acc[2]);
     }
@@ -207,7 +209,9 @@ constexpr int kSolidMinSide = 96;
 
 }  // namespace
 
-const Solidity* SolidityOf(SDL_Texture* t) { return t ? static_cast<const Solidity*>(SDL_GetTextureUserData(t)) : nullptr; }
+const Solidity* SolidityOf(SDL_Texture* t) {
+  return t ? static_cast<const Solidity*>(SDL_GetTextureUserData(t)) : nullptr;
+}
 
 void TextureDeleter::operator()(SDL_Texture* t) const {
   delete static_cast<Solidity*>(SDL_GetTextureUserData(t));
@@ -224,7 +228,8 @@ bool IsSoftware(SDL_Renderer* renderer) {
 TexturePtr MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   // Elsewhere a streaming texture would keep a second copy of its pixels.
   if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) && IsSoftware(renderer)) {
-    TexturePtr t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+    TexturePtr t(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
     if (t && SDL_UpdateTexture(t.get(), nullptr, surface->pixels, surface->pitch) == 0) return t;
   }
   return TexturePtr(SDL_CreateTextureFromSurface(renderer, surface));
@@ -304,8 +309,8 @@ __attribute__((target("avx2"))) static __m256i WeighAvx2(__m256i s16, __m256i d1
 }
 
 // The same, eight pixels at a time (the unpacks and packs stay within each 128-bit half).
-__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst,
-                                                   int dstPitchPx, int w, int h) {
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx,
+                                                   int w, int h) {
   const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
   for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
     int x = 0;
@@ -354,8 +359,8 @@ TexturePtr Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
   TexturePtr t = MakeTexture(renderer, surface);
   if (!t) return t;
   SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w >= kSolidMinSide && surface->h >= kSolidMinSide &&
-      SDL_LockSurface(surface) == 0) {
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w >= kSolidMinSide &&
+      surface->h >= kSolidMinSide && SDL_LockSurface(surface) == 0) {
     SDL_Rect opaque = InnerRect(surface, 255), clear = InnerRect(surface, 0);
     SDL_UnlockSurface(surface);
     bool useOpaque = opaque.w * opaque.h >= clear.w * clear.h;

@@ -75,7 +75,8 @@ void Walk(const SceneObject& node, Hasher& h) {
 bool AnyMoving(const SceneObject& node, double time) {
   if (!node.ActiveSelf() || node.IsPendingDestroy()) return false;
   if (const auto* anim = node.GetComponent<Animator>())
-    if (const MotionClip* clip = anim->CurrentClip(); clip && time - anim->StateStartTime() < clip->Length()) return true;
+    if (const MotionClip* clip = anim->CurrentClip(); clip && time - anim->StateStartTime() < clip->Length())
+      return true;
   for (int i = 0; i < node.ChildCount(); ++i)
     if (AnyMoving(*node.Child(i), time)) return true;
   return false;

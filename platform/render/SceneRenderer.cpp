@@ -91,7 +91,8 @@ void SceneRenderer::Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod,
   op.id = t.id;
   op.dst = dst;
   op.clip = clip_;
-  op.color = static_cast<uint32_t>(mod.r) << 24 | static_cast<uint32_t>(mod.g) << 16 | static_cast<uint32_t>(mod.b) << 8 | a;
+  op.color =
+      static_cast<uint32_t>(mod.r) << 24 | static_cast<uint32_t>(mod.g) << 16 | static_cast<uint32_t>(mod.b) << 8 | a;
   op.how = plain && unscaled && SolidityOf(op.texture) ? Op::Solid : Op::Blend;
   op.scaled = !unscaled;
   ops_.push_back(op);
@@ -102,7 +103,8 @@ void SceneRenderer::Fill(const SDL_Rect& dst, Color c) {
   Op op;
   op.dst = dst;
   op.clip = clip_;
-  op.color = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+  op.color =
+      static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
   op.how = Op::Fill;
   ops_.push_back(op);
 }
@@ -408,9 +410,7 @@ void SceneRenderer::Run(const SDL_Rect& area, const std::vector<Op>& ops) {
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRect(renderer_, &op.dst);
         break;
-      case Op::Opaque:
-        SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
-        break;
+      case Op::Opaque: SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst); break;
       case Op::Solid:
       case Op::Blend:
         if (direct && op.color == 0xFFFFFFFF && !op.scaled && BlendDirect(direct, op, clip)) break;
@@ -446,7 +446,8 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     }
   }
   if (xf.alpha <= 0.004f || xf.scale <= 0.001f) return;
-  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && tint == kWhite && DrawFlat(node, *img, box, xf))
+  if (const auto* img = node.GetComponent<Image>();
+      img && img->Enabled() && tint == kWhite && DrawFlat(node, *img, box, xf))
     return;
   if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && &node != backdrop_) {
     if (img->sprite)
@@ -525,8 +526,8 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
     return;
   }
   ShapeStyle style{w, h, radius * s, top, bottom, img.outline, OutlineWidthPx(s)};
-  std::string key = "shape|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) +
-                    "|" + Hex(top) + Hex(bottom) + "|" + (img.outline ? Hex(*img.outline) : "-") + "|" +
+  std::string key = "shape|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) + "|" +
+                    Hex(top) + Hex(bottom) + "|" + (img.outline ? Hex(*img.outline) : "-") + "|" +
                     std::to_string(style.outlineWidth);
   if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(box, xf, w, h), tint, xf.alpha);
 }
@@ -558,7 +559,8 @@ void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Colo
   float gap = 10;  // design units between the node and its ring
   // A control as large as the canvas (a touch anywhere) gets its ring inside its edge, in sight.
   Vec2 canvas = viewport_.canvas;
-  if (box.Left() - gap < 0 || box.Top() - gap < 0 || box.Right() + gap > canvas.x || box.Bottom() + gap > canvas.y) gap = -16;
+  if (box.Left() - gap < 0 || box.Top() - gap < 0 || box.Right() + gap > canvas.x || box.Bottom() + gap > canvas.y)
+    gap = -16;
   Box ring = box;
   ring.size = {box.size.x + 2 * gap, box.size.y + 2 * gap};
   int w = Px(ring.size.x * s), h = Px(ring.size.y * s);
@@ -598,9 +600,10 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   style.language = text.language;
   std::string shown = text.text;
   if (oneLine) std::replace(shown.begin(), shown.end(), '\n', ' ');
-  std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" + (style.bold ? "b" : "r") +
-                    std::to_string(static_cast<int>(style.align)) + "|" + std::to_string(style.maxWidth) + "|" +
-                    text.language + "|" + std::to_string(fonts_->Order()) + "|" + shown;
+  std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" +
+                    (style.bold ? "b" : "r") + std::to_string(static_cast<int>(style.align)) + "|" +
+                    std::to_string(style.maxWidth) + "|" + text.language + "|" + std::to_string(fonts_->Order()) + "|" +
+                    shown;
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     TextBlock block = LayOutText(*fonts_, shown, style);
@@ -610,7 +613,9 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   SDL_Rect area = ToPixels(box, xf);
   float k = xf.scale;
   int w = static_cast<int>(std::lround(t->width * k)), h = static_cast<int>(std::lround(t->height * k));
-  int x = text.align == TextAlign::Left ? area.x : text.align == TextAlign::Right ? area.x + area.w - w : area.x + (area.w - w) / 2;
+  int x = text.align == TextAlign::Left    ? area.x
+          : text.align == TextAlign::Right ? area.x + area.w - w
+                                           : area.x + (area.w - w) / 2;
   int y = area.y + (area.h - h) / 2;
   SDL_Rect outer{};
   bool clipped = false;

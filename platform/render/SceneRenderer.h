@@ -27,10 +27,10 @@ namespace zk::render {
 
 // What the host knows that the scene does not.
 struct DrawState {
-  double time = 0;                      // game time, against which card animations run
-  const SceneObject* pressed = nullptr; // the button under a held mouse or finger
-  const SceneObject* focus = nullptr;   // outlined: the keyboard's selection
-  bool caretOn = true;                  // the blink phase of a focused text input's caret
+  double time = 0;                       // game time, against which card animations run
+  const SceneObject* pressed = nullptr;  // the button under a held mouse or finger
+  const SceneObject* focus = nullptr;    // outlined: the keyboard's selection
+  bool caretOn = true;                   // the blink phase of a focused text input's caret
 };
 
 // Where the design canvas lands on the output, in output pixels.
@@ -159,7 +159,7 @@ class SceneRenderer {
     std::string key;
   };
   std::unordered_map<const SceneObject*, FlatMemo> flatMemo_;  // by node; a stale node only misses
-  std::unordered_map<std::string, SurfacePtr> blankCards_;  // card faces with their shadows, per size
+  std::unordered_map<std::string, SurfacePtr> blankCards_;     // card faces with their shadows, per size
   std::vector<Op> ops_, lastOps_;
   SDL_Rect clip_{};  // what the ops recorded now are clipped to
   bool keepPixels_ = false;

@@ -19,7 +19,9 @@ uint8_t Lerp(uint8_t a, uint8_t b, float t) {
   return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
 }
 
-Color Mix(Color a, Color b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)}; }
+Color Mix(Color a, Color b, float t) {
+  return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
 
 // `over` laid on `under`, both straight alpha.
 Color Over(Color over, float overCoverage, Color under) {
@@ -59,8 +61,8 @@ SurfacePtr DrawShape(const ShapeStyle& st) {
         float ring = std::clamp(0.5f - (std::abs(d + st.outlineWidth / 2) - st.outlineWidth / 2), 0.0f, 1.0f);
         c = Over(*st.outline, ring, c);
       }
-      px[y * stride + x] = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
-                           static_cast<uint32_t>(c.g) << 8 | c.b;
+      px[y * stride + x] =
+          static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
     }
   }
   return s;
@@ -85,7 +87,8 @@ SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color col
       // Roughly a blurred edge: half strength on the outline, fading out over `blur`.
       float a = 0.5f * std::erfc(d / (sigma * 1.41421356f));
       auto alpha = static_cast<uint32_t>(std::clamp(a, 0.0f, 1.0f) * color.a + 0.5f);
-      px[y * stride + x] = alpha << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
+      px[y * stride + x] =
+          alpha << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
     }
   return s;
 }
@@ -119,7 +122,9 @@ SurfacePtr DrawIcon(Icon icon, int w, int h, Color color) {
       strokes = {{{0.27f, 0.5f}, {0.73f, 0.5f}}, {{0.27f, 0.5f}, {0.45f, 0.32f}}, {{0.27f, 0.5f}, {0.45f, 0.68f}}};
       break;
     case Icon::Close: strokes = {{{0.32f, 0.32f}, {0.68f, 0.68f}}, {{0.68f, 0.32f}, {0.32f, 0.68f}}}; break;
-    case Icon::Check: strokes = {{{0.26f, 0.52f}, {0.43f, 0.69f}}, {{0.43f, 0.69f}, {0.75f, 0.33f}}}, half = 0.06f; break;
+    case Icon::Check:
+      strokes = {{{0.26f, 0.52f}, {0.43f, 0.69f}}, {{0.43f, 0.69f}, {0.75f, 0.33f}}}, half = 0.06f;
+      break;
     case Icon::Play: triangle = true; break;
     case Icon::None: return out;
   }
@@ -147,7 +152,8 @@ SurfacePtr DrawIcon(Icon icon, int w, int h, Color color) {
         cover = std::clamp((half - d) * side + 0.5f, 0.0f, 1.0f);
       }
       auto a = static_cast<uint32_t>(std::lround(cover * color.a));
-      px[y * (out->pitch / 4) + x] = a << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
+      px[y * (out->pitch / 4) + x] =
+          a << 24 | static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
     }
   return out;
 }

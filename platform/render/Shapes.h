@@ -30,8 +30,8 @@ Color GradientRow(Color top, Color bottom, int y, int height);
 // shifted by `holeShift` from the shadow would cover is left clear: nobody sees it, and clear
 // pixels cost the software renderer nothing.
 int ShadowPad(float blur);
-SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color color = {0, 0, 0, 255},
-                      bool hole = false, Vec2 holeShift = {});
+SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color color = {0, 0, 0, 255}, bool hole = false,
+                      Vec2 holeShift = {});
 
 // An icon as strokes and a triangle with smooth edges, centred in a w x h surface.
 SurfacePtr DrawIcon(Icon icon, int w, int h, Color color);

@@ -67,7 +67,8 @@ bool SoftwareCameras::Ready(std::string& problem) {
   return true;
 }
 
-std::unique_ptr<RenderTarget> SoftwareCameras::CreateTarget(int width, int height, int depthBits, std::string& problem) {
+std::unique_ptr<RenderTarget> SoftwareCameras::CreateTarget(int width, int height, int depthBits,
+                                                            std::string& problem) {
   if (!Ready(problem)) return nullptr;
   // The software renderer has no depth buffer and needs none: the UI is drawn in tree order.
   TexturePtr t(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));

@@ -11,7 +11,7 @@ namespace zk::render {
 
 inline constexpr Color kShadowColor{20, 10, 50, 80};
 inline constexpr Color kFocusRing{255, 214, 90, 255};
-inline constexpr Color kLetterbox{12, 10, 20, 255};  // the window around the canvas
+inline constexpr Color kLetterbox{12, 10, 20, 255};        // the window around the canvas
 inline constexpr Color kPressedShade{200, 200, 200, 255};  // multiplies a held button's colour
 
 // A soft shadow: blur grows with the shape, the shadow falls a little below it (design units).

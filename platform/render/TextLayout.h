@@ -17,7 +17,7 @@ struct TextStyle {
   Color color{255, 255, 255, 255};
   bool bold = false;
   TextAlign align = TextAlign::Center;
-  int maxWidth = 0;  // pixels; lines wrap to stay inside it
+  int maxWidth = 0;           // pixels; lines wrap to stay inside it
   std::string_view language;  // of the text; empty: the font set's
 };
 

@@ -14,8 +14,7 @@ SaveReport FileScreenshots::Write(const RgbImage& picture, const std::string& ap
   if (!encoded.Ok()) return {false, encoded.error};
   std::string problem;
   std::string_view bytes(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.bytes.size());
-  if (!WriteFileDurably(App::HostPath(appPath), bytes, problem, steps))
-    return {false, problem};
+  if (!WriteFileDurably(App::HostPath(appPath), bytes, problem, steps)) return {false, problem};
   return {true, appPath};
 }
 
@@ -23,8 +22,8 @@ SaveReport FileScreenshots::SaveAtPath(const RgbImage& picture, const std::strin
   return Write(picture, path, type, quality);
 }
 
-SaveReport FileScreenshots::SaveToGallery(const RgbImage& picture, const std::string& album, const std::string& fileName,
-                                          ImageType type, int quality) {
+SaveReport FileScreenshots::SaveToGallery(const RgbImage& picture, const std::string& album,
+                                          const std::string& fileName, ImageType type, int quality) {
   // Names come from the scene; one that climbs out of the gallery is refused.
   for (const std::string* part : {&album, &fileName})
     if (part->empty() || part->find('/') != std::string::npos || *part == "." || *part == "..")

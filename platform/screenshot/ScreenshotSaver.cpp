@@ -38,7 +38,8 @@ void ScreenshotSaver::SaveToGallery(const RgbImage& picture, ImageType type, int
   TracePlatform("save-gallery " + std::to_string(quality) + " " + Size(picture));
   LocalTime t = App::Now();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   ScreenshotPackage* package = Engine::Current().Screenshots();
   Report(package ? package->SaveToGallery(picture, albumName, fileName + stamp, type, quality) : NoPackage());
 }

@@ -1,7 +1,7 @@
 #include "platform/share/ShareSheet.h"
 
-#include "platform/core/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 
 namespace zk {
 

@@ -24,8 +24,7 @@ Scheduler::~Scheduler() {
   for (auto& [id, slot] : routines_) slot.handle.destroy();
 }
 
-void Scheduler::Schedule(const Component& owner, std::string name, float delay,
-                         std::function<void()> action) {
+void Scheduler::Schedule(const Component& owner, std::string name, float delay, std::function<void()> action) {
   queue_.emplace(Key{time_.time + static_cast<double>(delay), nextSeq_++},
                  Call{&owner, std::move(name), 0, std::move(action), 0});
 }
@@ -75,8 +74,8 @@ void Scheduler::StopRoutines(const Component& owner) {
 }
 
 size_t Scheduler::RoutineCount(const Component& owner) const {
-  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                           [&](const auto& e) { return e.second.owner == &owner; }));
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [&](const auto& e) { return e.second.owner == &owner; }));
 }
 
 void Scheduler::Forget(const Component& owner) {
@@ -130,10 +129,9 @@ void Scheduler::RunDue() {
   const uint64_t limit = nextSeq_;
   const double now = time_.time + kTimeEpsilon;
   for (;;) {
-    auto it = std::find_if(queue_.begin(), queue_.end(),
-                           [&](const auto& e) {
-                             return e.first.due > now || (e.first.seq < limit && e.second.firstFrame <= time_.frameCount);
-                           });
+    auto it = std::find_if(queue_.begin(), queue_.end(), [&](const auto& e) {
+      return e.first.due > now || (e.first.seq < limit && e.second.firstFrame <= time_.frameCount);
+    });
     if (it == queue_.end() || it->first.due > now) return;
     Call call = std::move(it->second);
     queue_.erase(it);

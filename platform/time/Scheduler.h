@@ -58,8 +58,8 @@ class Scheduler {
   };
   struct Call {
     const Component* owner;
-    std::string name;      // empty for a routine wake-up
-    uint64_t routineId;    // 0 for a scheduled call
+    std::string name;    // empty for a routine wake-up
+    uint64_t routineId;  // 0 for a scheduled call
     std::function<void()> action;
     uint64_t firstFrame = 0;  // not before this frame, whatever the time says
   };

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/Component.h"
 #include "platform/base/Object.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
 namespace zk {

@@ -22,8 +22,8 @@ SetResult Inspector<Ref<GridLayout>>::SetProperty(Ref<GridLayout>& g, std::strin
   if (prop != "cellSize" && prop != "spacing") return "no property " + std::string(prop);
   const size_t comma = text.find(',');
   float x = 0, y = 0;
-  if (comma == std::string_view::npos || !ParseFloat(text.substr(0, comma), x) || !ParseFloat(text.substr(comma + 1), y) ||
-      x < 0 || y < 0 || x > kMaxCellUnits || y > kMaxCellUnits)
+  if (comma == std::string_view::npos || !ParseFloat(text.substr(0, comma), x) ||
+      !ParseFloat(text.substr(comma + 1), y) || x < 0 || y < 0 || x > kMaxCellUnits || y > kMaxCellUnits)
     return std::string(prop) + " is X,Y, each from 0 to 16384, not " + std::string(text);
   (prop == "cellSize" ? g->cellSize : g->spacing) = {x, y};
   return {};
@@ -41,8 +41,8 @@ void GridLayout::ForEachCell(Place place) const {
   int count = 0;
   for (int i = 0; i < node.ChildCount(); ++i) count += TakesACell(*node.Child(i));
   if (count == 0) return;
-  int columns = fixedColumnCount ? constraintCount
-                                 : static_cast<int>((node.size.x + spacing.x) / (cellSize.x + spacing.x));
+  int columns =
+      fixedColumnCount ? constraintCount : static_cast<int>((node.size.x + spacing.x) / (cellSize.x + spacing.x));
   columns = std::max(1, columns);
   int rows = (count + columns - 1) / columns;
   int usedColumns = std::min(columns, count);

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/base/Geometry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Inspect.h"
 
 namespace zk {

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "platform/core/Component.h"
 #include "platform/base/Geometry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Inspect.h"
 #include "platform/image/Picture.h"
 

@@ -21,9 +21,10 @@ struct KeyWord {
   NavKey key;
   const char* word;
 };
-constexpr KeyWord kKeyWords[] = {{NavKey::Tab, "tab"},     {NavKey::BackTab, "shift-tab"}, {NavKey::Up, "up"},
-                                 {NavKey::Down, "down"},   {NavKey::Left, "left"},         {NavKey::Right, "right"},
-                                 {NavKey::Enter, "enter"}, {NavKey::Backspace, "backspace"}, {NavKey::Escape, "escape"}};
+constexpr KeyWord kKeyWords[] = {
+    {NavKey::Tab, "tab"},     {NavKey::BackTab, "shift-tab"},   {NavKey::Up, "up"},
+    {NavKey::Down, "down"},   {NavKey::Left, "left"},           {NavKey::Right, "right"},
+    {NavKey::Enter, "enter"}, {NavKey::Backspace, "backspace"}, {NavKey::Escape, "escape"}};
 
 bool TakesTouches(const SceneObject& n) {
   const Button* b = n.GetComponent<Button>();
@@ -139,8 +140,7 @@ bool Interaction::Key(NavKey key) {
       case NavKey::Left:
       case NavKey::Right:  // the caret stays at the end: these keys belong to the text
         return false;
-      default:
-        break;  // Tab and Up/Down leave the input
+      default: break;  // Tab and Up/Down leave the input
     }
   }
   switch (key) {

@@ -11,11 +11,11 @@ namespace zk {
 
 // What a motion does to a node and everything on it at one moment.
 struct Motion {
-  float scale = 1;   // about the node's centre
-  Vec2 offset;       // as a share of the node's size
+  float scale = 1;  // about the node's centre
+  Vec2 offset;      // as a share of the node's size
   float alpha = 1;
   Color tint{255, 255, 255, 255};  // multiplies the node's own face
-  float glow = 0;    // strength of the halo behind the node
+  float glow = 0;                  // strength of the halo behind the node
   Color glowColor{255, 255, 255, 255};
 };
 

@@ -21,12 +21,12 @@ const std::string kLoadRewarded = "P ads load rewarded " + kRewardedUnit + " max
 
 // The scene's switches all off, so that a test asks for exactly what it looks at.
 std::vector<std::string> Quiet(std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {"--set", "AdManager.useAdmobBottomBanner=false", "--set",
-                                   "AdManager.useAdmobInterstitial=false", "--set", "AdManager.useAdmobRewarded=false"};
+  std::vector<std::string> args = {"--set", "AdManager.useAdmobBottomBanner=false",
+                                   "--set", "AdManager.useAdmobInterstitial=false",
+                                   "--set", "AdManager.useAdmobRewarded=false"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
-
 
 size_t CountPrefix(const zt::RunResult& r, const std::string& prefix) {
   size_t n = 0;
@@ -43,15 +43,15 @@ void StoreAdMode(const zt::TempHome& home, int mode) {
 TEST(AdStart, TheStoredFlagDecidesWhatStartUpDoes) {
   struct Case {
     int mode;
-    bool adsRun;        // the SDK is initialized and the switched-on formats are requested
-    bool buttonShown;   // BtnAdfree after start-up
+    bool adsRun;       // the SDK is initialized and the switched-on formats are requested
+    bool buttonShown;  // BtnAdfree after start-up
   };
   for (Case c : {Case{0, true, true}, Case{1, false, false}, Case{2, false, true}}) {
     SCOPED_TRACE(c.mode);
     zt::TempHome home;
     StoreAdMode(home, c.mode);
-    zt::RunResult r = zt::RunScript("frames 1\ndump AdManager\nwait 1\ndump AdManager\ncall AdManager.DestroyAds\nwait 1.1\ndump\n",
-                                    ft::At(home));
+    zt::RunResult r = zt::RunScript(
+        "frames 1\ndump AdManager\nwait 1\ndump AdManager\ncall AdManager.DestroyAds\nwait 1.1\ndump\n", ft::At(home));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -85,7 +85,8 @@ TEST(AdStart, OfflineLogsOnceAndNoBannerComesUntilTheNextStart) {
   zt::TempHome home;
   zt::RunResult r = zt::RunScript(
       "frames 1\nset network lan\nwait 1\ndump AdManager\n"
-      "call AdManager.ShowAdMobInterstitial\nwait 0.1\ncall AdManager.ShowAdMobInterstitial\ndump AdManager.interstitial\n"
+      "call AdManager.ShowAdMobInterstitial\nwait 0.1\ncall AdManager.ShowAdMobInterstitial\ndump "
+      "AdManager.interstitial\n"
       "restart\nwait 0.1\ndump AdManager.bannerViewBottom\n",
       ft::At(home, {"--network", "none"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -94,8 +95,9 @@ TEST(AdStart, OfflineLogsOnceAndNoBannerComesUntilTheNextStart) {
   for (auto& l : start)
     if (l.starts_with("D ")) debug.push_back(l.substr(2));
   // The ads' line, then the network check's own.
-  EXPECT_EQ(ft::WithoutLanguageLines(debug), (std::vector<std::string>{"Call the setAD()", "Error. Check internet connection!",
-                                                                   "Error. Check internet connection!"}));
+  EXPECT_EQ(ft::WithoutLanguageLines(debug),
+            (std::vector<std::string>{"Call the setAD()", "Error. Check internet connection!",
+                                      "Error. Check internet connection!"}));
   EXPECT_EQ(CountPrefix(r, "P ads init"), 1u) << "only the restart initializes the SDK";
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 3u);
@@ -120,8 +122,11 @@ TEST(AdStart, WhatTheNetworkIsToldBeforeAnyOtherLineHoldsForTheStartUpLoads) {
   const std::string noFill = "Banner view failed to load an ad with error : No fill";
   const std::vector<Case> cases = {
       {"", {}, "live", "live"},
-      {"ads fill off\n", {noFill, "interstitial ad failed to load an ad with error : No fill",
-                          "Rewarded ad failed to load an ad with error : No fill"}, "live", "none"},
+      {"ads fill off\n",
+       {noFill, "interstitial ad failed to load an ad with error : No fill",
+        "Rewarded ad failed to load an ad with error : No fill"},
+       "live",
+       "none"},
       {"ads fail \"Down\"\n", {"Banner view failed to load an ad with error : Down"}, "live", "live"},
       {"ads latency 500\n", {}, "loading", "loading"},
       {"# a comment first\nads latency 500\nads fill off\n", {}, "loading", "loading"},
@@ -150,11 +155,11 @@ TEST(AdStart, WithEverySwitchOffTheSdkStartsAndNothingIsAskedFor) {
 }
 
 TEST(AdStart, EveryLoadCarriesTheSceneContentRatingAndTheUnitIdsAreSettings) {
-  zt::RunResult r = zt::RunScript(
-      "wait 0.1\ncall AdManager.ShowAdMobInterstitial\ncall AdManager.ShowAdMobInterstitial\n",
-      ft::Seeded(1, {"--set", "AdManager.ContentRating=PG", "--set", "AdManager.useAdmobTopBanner=true", "--set",
-                     "AdManager.admobBannerUnitId=ca-app-pub-1111111111111111/2222222222", "--set",
-                     "AdManager.admobVideoUnitId=ca-app-pub-1111111111111111/3333333333"}));
+  zt::RunResult r =
+      zt::RunScript("wait 0.1\ncall AdManager.ShowAdMobInterstitial\ncall AdManager.ShowAdMobInterstitial\n",
+                    ft::Seeded(1, {"--set", "AdManager.ContentRating=PG", "--set", "AdManager.useAdmobTopBanner=true",
+                                   "--set", "AdManager.admobBannerUnitId=ca-app-pub-1111111111111111/2222222222",
+                                   "--set", "AdManager.admobVideoUnitId=ca-app-pub-1111111111111111/3333333333"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> loads;
   for (const std::string& l : r.Lines())
@@ -186,10 +191,10 @@ TEST(Banners, ARequestTwiceLeavesOneViewThatShowsAndHides) {
     SCOPED_TRACE(s.kind);
     const std::string key = std::string("AdManager.") + s.field;
     const std::string call = std::string("call AdManager.");
-    zt::RunResult r = zt::RunScript("frames 1\ndump\n" + call + s.request + "\n" + call + s.request +
-                                        "\nwait 0.1\ndump " + key + "\n" + call + s.hide + "\ndump " + key + "\n" +
-                                        call + s.show + "\ndump " + key + "\n",
-                                    ft::Seeded(1, Quiet()));
+    zt::RunResult r =
+        zt::RunScript("frames 1\ndump\n" + call + s.request + "\n" + call + s.request + "\nwait 0.1\ndump " + key +
+                          "\n" + call + s.hide + "\ndump " + key + "\n" + call + s.show + "\ndump " + key + "\n",
+                      ft::Seeded(1, Quiet()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string load = std::string("P ads load ") + s.kind + " " + kBannerUnit + " max_ad_content_rating=MA";
     std::vector<std::string> requests = Segment(r, 1);
@@ -227,11 +232,13 @@ TEST(Banners, AFailedLoadWritesOneErrorLineAndTheSlotKeepsItsView) {
   for (Case c : {Case{"ads fail \"Network error\"", "Network error"}, Case{"ads fill off", "No fill"},
                  Case{"ads fail \"\"", ""}}) {
     SCOPED_TRACE(c.setup);
-    zt::RunResult r = zt::RunScript(std::string(c.setup) + "\nframes 1\ndump\ncall AdManager.RequestBannerTop\nwait 0.2\n"
-                                    "call AdManager.ShowBannerTop\ndump AdManager.bannerViewTop\n",
+    zt::RunResult r = zt::RunScript(std::string(c.setup) +
+                                        "\nframes 1\ndump\ncall AdManager.RequestBannerTop\nwait 0.2\n"
+                                        "call AdManager.ShowBannerTop\ndump AdManager.bannerViewTop\n",
                                     ft::Seeded(1, Quiet()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.Tagged('E'), std::vector<std::string>{std::string("Banner view failed to load an ad with error : ") + c.error});
+    EXPECT_EQ(r.Tagged('E'),
+              std::vector<std::string>{std::string("Banner view failed to load an ad with error : ") + c.error});
     EXPECT_EQ(CountPrefix(r, "P ads load banner-top"), 1u) << "no retry";
     nlohmann::json d = r.LastDump();
     EXPECT_EQ(Key(d, "AdManager.bannerViewTop"), "live");
@@ -264,18 +271,20 @@ TEST(AdEvents, EachEventWritesItsLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.event);
-    zt::RunResult r = zt::RunScript(std::string("wait 0.1\ndump\nads event ") + c.kind + " " + c.event + "\ndump\nframes 1\ndump\n");
+    zt::RunResult r =
+        zt::RunScript(std::string("wait 0.1\ndump\nads event ") + c.kind + " " + c.event + "\ndump\nframes 1\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Segment(r, 1), std::vector<std::string>{}) << "the handler runs in the next frame, not on the network's thread";
+    EXPECT_EQ(Segment(r, 1), std::vector<std::string>{})
+        << "the handler runs in the next frame, not on the network's thread";
     EXPECT_EQ(Segment(r, 2), std::vector<std::string>{c.line});
   }
 }
 
 TEST(AdEvents, AnEventThatIsNotOfTheKindIsAScriptError) {
-  for (const char* line : {"ads event interstitial loaded", "ads event banner-top failed-to-open \"x\"",
-                           "ads event rewarded failed \"x\"", "ads event banner-middle clicked",
-                           "ads event interstitial paid lots USD", "ads event interstitial paid 5", "ads latency -1",
-                           "ads fill maybe", "ads reward coins many", "ads sing"}) {
+  for (const char* line :
+       {"ads event interstitial loaded", "ads event banner-top failed-to-open \"x\"", "ads event rewarded failed \"x\"",
+        "ads event banner-middle clicked", "ads event interstitial paid lots USD", "ads event interstitial paid 5",
+        "ads latency -1", "ads fill maybe", "ads reward coins many", "ads sing"}) {
     SCOPED_TRACE(line);
     zt::RunResult r = zt::RunScript(std::string(line) + "\n");
     EXPECT_EQ(r.exitCode, 2);
@@ -335,8 +344,8 @@ TEST(Interstitial, TwoShowAttemptsWithOneReadyAdShowItOnceAndLoadAnother) {
       "call AdManager.ShowAdMobInterstitial\ndump\nwait 0.1\ncall AdManager.ShowAdMobInterstitial\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Segment(r, 1), (std::vector<std::string>{"D Showing interstitial ad.", "P ads show interstitial",
-                                                     "E Interstitial ad is not ready yet.", "P ads destroy interstitial",
-                                                     kLoadInterstitial}));
+                                                     "E Interstitial ad is not ready yet.",
+                                                     "P ads destroy interstitial", kLoadInterstitial}));
   // Still loading: another try asks again, and the two loads both land.
   EXPECT_EQ(Segment(r, 2), (std::vector<std::string>{"E Interstitial ad is not ready yet.", kLoadInterstitial}));
   std::vector<std::string> later = Segment(r, 3);
@@ -354,10 +363,14 @@ TEST(FullScreen, ACloseOrAFailureToOpenLogsTwiceAndLoadsOnce) {
     std::string failLine;
   };
   const Kind kinds[] = {
-      {"interstitial", "call AdManager.ShowAdMobInterstitial", kLoadInterstitial,
+      {"interstitial",
+       "call AdManager.ShowAdMobInterstitial",
+       kLoadInterstitial,
        {"D Interstitial ad full screen content closed.", "D Interstitial Ad full screen content closed."},
        "E Interstitial ad failed to open full screen content with error : Boom"},
-      {"rewarded", "call AdManager.LoadRewardedAd 0", kLoadRewarded,
+      {"rewarded",
+       "call AdManager.LoadRewardedAd 0",
+       kLoadRewarded,
        {"D Rewarded ad full screen content closed.", "D Rewarded Ad full screen content closed."},
        "E Rewarded ad failed to open full screen content with error : Boom"},
   };
@@ -400,8 +413,9 @@ TEST(Rewarded, ARewardLogsItsTypeAndAmountAndChangesNothingElse) {
   for (Case c : {Case{"coins 5", "D Rewarded ad rewarded the user. Type: coins, amount: 5."},
                  Case{"gems 2.5", "D Rewarded ad rewarded the user. Type: gems, amount: 2.5."}}) {
     SCOPED_TRACE(c.words);
-    zt::RunResult r = zt::RunScript(std::string("wait 0.1\ncall AdManager.LoadRewardedAd 0\nframes 1\ndump\nads reward ") +
-                                    c.words + "\nframes 1\ndump\nads reward " + c.words + "\nframes 1\n");
+    zt::RunResult r =
+        zt::RunScript(std::string("wait 0.1\ncall AdManager.LoadRewardedAd 0\nframes 1\ndump\nads reward ") + c.words +
+                      "\nframes 1\ndump\nads reward " + c.words + "\nframes 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Segment(r, 1), std::vector<std::string>{c.line});
     auto dumps = r.Dumps();
@@ -419,13 +433,13 @@ TEST(FullScreen, ALoadWithNeitherAdNorErrorEndsTheLineAfterTheColon) {
     const char* line;
     const char* key;
   };
-  for (Case c : {Case{"call AdManager.ShowAdMobInterstitial", "E interstitial ad failed to load an ad with error : ",
-                      "AdManager.interstitial"},
-                 Case{"call AdManager.LoadRewardedAd 1", "E Rewarded ad failed to load an ad with error : ",
-                      "AdManager.rewardedAd"}}) {
+  for (Case c : {Case{"call AdManager.ShowAdMobInterstitial",
+                      "E interstitial ad failed to load an ad with error : ", "AdManager.interstitial"},
+                 Case{"call AdManager.LoadRewardedAd 1",
+                      "E Rewarded ad failed to load an ad with error : ", "AdManager.rewardedAd"}}) {
     SCOPED_TRACE(c.show);
-    zt::RunResult r = zt::RunScript(std::string("ads empty\n") + c.show + "\nwait 0.1\ndump AdManager\n",
-                                    ft::Seeded(1, Quiet()));
+    zt::RunResult r =
+        zt::RunScript(std::string("ads empty\n") + c.show + "\nwait 0.1\ndump AdManager\n", ft::Seeded(1, Quiet()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.Count(c.line), 1u);
     EXPECT_EQ(Key(r.LastDump(), c.key), "none") << "no retry, nothing stored";

@@ -65,8 +65,8 @@ TEST(AdThreads, CallbacksFromFourNetworkThreadsRunOnTheMainThreadOnceOrAreDroppe
   const auto& tally = zk::MainThreadQueue::Tally();
   const uint64_t posted0 = tally.posted, handled0 = tally.handled, dropped0 = tally.dropped;
   ThreadedLines lines;
-  std::set<int64_t> accepted;      // raised while the game ran: each must be logged once
-  std::set<int64_t> leftBehind;    // raised just before a restart: none may be logged
+  std::set<int64_t> accepted;    // raised while the game ran: each must be logged once
+  std::set<int64_t> leftBehind;  // raised just before a restart: none may be logged
   const std::thread::id mainThread = std::this_thread::get_id();
   {
     zt::GameFixture game;

@@ -20,9 +20,7 @@ EngineTest::EngineTest() {
   engine_ = std::make_unique<zk::Engine>(zk::EngineServices{&app_, &audio_, prefs_.get()}, 7, zk::Vec2{1080, 1920});
 }
 
-EngineTest::~EngineTest() {
-  engine_.reset();
-}
+EngineTest::~EngineTest() { engine_.reset(); }
 
 void EngineTest::Load(const std::function<void(zk::Scene&)>& build) {
   engine_->Load([&](zk::Scene& s) {

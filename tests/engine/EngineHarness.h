@@ -73,12 +73,12 @@ class Probe : public zk::Component {
 };
 
 // Three more classes, for the start order by class name.
-#define ET_PROBE_CLASS(Name)                         \
-  class Name final : public Probe {                  \
-    ZK_COMPONENT(Name)                               \
-   public:                                           \
-    static void Reflect(zk::ClassBuilder<Name>&) {}  \
-    using Probe::Probe;                              \
+#define ET_PROBE_CLASS(Name)                        \
+  class Name final : public Probe {                 \
+    ZK_COMPONENT(Name)                              \
+   public:                                          \
+    static void Reflect(zk::ClassBuilder<Name>&) {} \
+    using Probe::Probe;                             \
   };
 ET_PROBE_CLASS(Alpha)
 ET_PROBE_CLASS(Beta)

@@ -51,9 +51,17 @@ TEST_F(FrameTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
 
   // Due work runs by due time: the sequence (due at 0.01 s) before the call (due at 1/60 s).
   std::vector<std::string> expected = {
-      "posted work sees escape", "b start",  "a update", "a update sees escape", "b update",
-      "a timed sequence",        "a ping",   "render",   "a end of frame at frame 1",
-      "c disable",               "c destroy",
+      "posted work sees escape",
+      "b start",
+      "a update",
+      "a update sees escape",
+      "b update",
+      "a timed sequence",
+      "a ping",
+      "render",
+      "a end of frame at frame 1",
+      "c disable",
+      "c destroy",
   };
   EXPECT_EQ(journal.lines, expected);
   EXPECT_FALSE(zk::Input::EscapeDown()) << "the frame's input outlived its frame";
@@ -112,12 +120,12 @@ TEST_P(StartOrderTest, NamedClassesStartFirstThenTheRestInCreationOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, StartOrderTest,
-    ::testing::Values(
-        StartOrderCase{{}, {"gamma1", "alpha1", "beta1", "gamma2", "alpha2", "probe"}},
-        StartOrderCase{{"Beta", "Alpha"}, {"beta1", "alpha1", "alpha2", "gamma1", "gamma2", "probe"}},
-        StartOrderCase{{"Probe", "Gamma"}, {"probe", "gamma1", "gamma2", "alpha1", "beta1", "alpha2"}},
-        // A class the scene does not hold changes nothing for the others.
-        StartOrderCase{{"Missing", "Alpha"}, {"alpha1", "alpha2", "gamma1", "beta1", "gamma2", "probe"}}));
+    ::testing::Values(StartOrderCase{{}, {"gamma1", "alpha1", "beta1", "gamma2", "alpha2", "probe"}},
+                      StartOrderCase{{"Beta", "Alpha"}, {"beta1", "alpha1", "alpha2", "gamma1", "gamma2", "probe"}},
+                      StartOrderCase{{"Probe", "Gamma"}, {"probe", "gamma1", "gamma2", "alpha1", "beta1", "alpha2"}},
+                      // A class the scene does not hold changes nothing for the others.
+                      StartOrderCase{{"Missing", "Alpha"},
+                                     {"alpha1", "alpha2", "gamma1", "beta1", "gamma2", "probe"}}));
 
 // Where in a frame a component is made: it wakes at once, but starts only in the next frame.
 enum class Birthplace { Start, Update, ScheduledCall, EndOfFrame, RenderHook };

@@ -130,8 +130,14 @@ TEST_P(GridCache, AfterTheChangeTheListLaysOutAsTheWalkDoes) {
 }
 
 const Case kCases[] = {
-    {"a card moved by a script", [](Grids& g, zk::Scene&, GridCache&) { g.Card(1).position = {999, -999}; }},
-    {"a card resized by a script", [](Grids& g, zk::Scene&, GridCache&) { g.Card(2).size = {1, 1}; }},
+    {"a card moved by a script",
+     [](Grids& g, zk::Scene&, GridCache&) {
+       g.Card(1).position = {999, -999};
+     }},
+    {"a card resized by a script",
+     [](Grids& g, zk::Scene&, GridCache&) {
+       g.Card(2).size = {1, 1};
+     }},
     {"a card hidden", [](Grids& g, zk::Scene&, GridCache&) { g.Card(0).SetActive(false); }},
     {"a hidden card shown",
      [](Grids& g, zk::Scene&, GridCache& t) {
@@ -157,8 +163,13 @@ const Case kCases[] = {
        g.Card(0).position = {2, 2};
      }},
     {"the grid's node resized (its width sets the columns)",
-     [](Grids& g, zk::Scene&, GridCache&) { g.shelf->size = {220, 300}; }},
-    {"the grid's cells resized", [](Grids& g, zk::Scene&, GridCache&) { g.boardGrid->cellSize = {80, 80}; }},
+     [](Grids& g, zk::Scene&, GridCache&) {
+       g.shelf->size = {220, 300};
+     }},
+    {"the grid's cells resized",
+     [](Grids& g, zk::Scene&, GridCache&) {
+       g.boardGrid->cellSize = {80, 80};
+     }},
     {"the grid's column count changed", [](Grids& g, zk::Scene&, GridCache&) { g.boardGrid->constraintCount = 2; }},
     {"the window resized",
      [](Grids& g, zk::Scene& s, GridCache& t) {
@@ -179,7 +190,9 @@ const Case kCases[] = {
        g.boardGrid->SetEnabled(true);
      }},
     {"a grid added to a node with children",
-     [](Grids& g, zk::Scene&, GridCache&) { g.panel->AddComponent<GridLayout>().cellSize = {40, 40}; }},
+     [](Grids& g, zk::Scene&, GridCache&) {
+       g.panel->AddComponent<GridLayout>().cellSize = {40, 40};
+     }},
     {"a grid's node destroyed",
      [](Grids& g, zk::Scene&, GridCache& t) {
        g.shelf->Destroy();

@@ -91,7 +91,8 @@ TEST_F(LifetimeTest, DestroyingAParentTakesItsSubtreeAndDisablesBeforeDestroying
     EXPECT_LT(disable, destroy);
     EXPECT_EQ(journal.Count(tag + " destroy"), 1u);
   }
-  EXPECT_EQ(journal.lines.size(), 6u) << "nothing but the disables and destroys of the subtree: " << testing::PrintToString(journal.lines);
+  EXPECT_EQ(journal.lines.size(), 6u) << "nothing but the disables and destroys of the subtree: "
+                                      << testing::PrintToString(journal.lines);
 }
 
 // One step on the tree Outer/Inner/Leaf (the probe sits on Leaf), then the counts it has seen.

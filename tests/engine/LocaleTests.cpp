@@ -14,11 +14,21 @@ TEST(Locale, LanguageNameFromLocaleText) {
     const char* name;
   };
   const Case cases[] = {
-      {"ko_KR.UTF-8", "Korean"}, {"ja_JP", "Japanese"},   {"es_ES@euro", "Spanish"}, {"fr", "French"},
-      {"zh_CN.GB2312", "Chinese"}, {"pt-BR", "Portuguese"}, {"ko:en", "Korean"},      {"C", "Unknown"},
-      {"POSIX", "Unknown"},      {"", "Unknown"},          {"xx_YY", "Unknown"},      {"en_US.UTF-8", "English"},
+      {"ko_KR.UTF-8", "Korean"},
+      {"ja_JP", "Japanese"},
+      {"es_ES@euro", "Spanish"},
+      {"fr", "French"},
+      {"zh_CN.GB2312", "Chinese"},
+      {"pt-BR", "Portuguese"},
+      {"ko:en", "Korean"},
+      {"C", "Unknown"},
+      {"POSIX", "Unknown"},
+      {"", "Unknown"},
+      {"xx_YY", "Unknown"},
+      {"en_US.UTF-8", "English"},
       // An empty entry in a list is skipped, not taken as the answer.
-      {":es", "Spanish"},        {"::ja_JP:en", "Japanese"},
+      {":es", "Spanish"},
+      {"::ja_JP:en", "Japanese"},
   };
   for (const Case& c : cases) EXPECT_EQ(zk::LanguageNameFromLocale(c.locale), c.name) << c.locale;
 }

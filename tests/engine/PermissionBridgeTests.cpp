@@ -39,10 +39,12 @@ TEST(PermissionBridge, ARequestWaitsForTheAnswerAndTheAnswerCallsOneHandlerPerNa
     bool grant;
     std::vector<std::string> lines;
   } cases[] = {
-      {true, {"permission-request " + std::string(kRead) + "," + kWrite, "granted " + std::string(kRead),
-              "granted " + std::string(kWrite)}},
-      {false, {"permission-request " + std::string(kRead) + "," + kWrite, "denied " + std::string(kRead),
-               "denied " + std::string(kWrite)}},
+      {true,
+       {"permission-request " + std::string(kRead) + "," + kWrite, "granted " + std::string(kRead),
+        "granted " + std::string(kWrite)}},
+      {false,
+       {"permission-request " + std::string(kRead) + "," + kWrite, "denied " + std::string(kRead),
+        "denied " + std::string(kWrite)}},
   };
   for (const Case& c : cases) {
     Calls calls;
@@ -65,7 +67,8 @@ TEST(PermissionBridge, WhatIsGrantedAlreadyIsAnsweredWithoutADialog) {
   phone.RequestUserPermissions({kWrite}, calls.Granted(), calls.Denied());
   EXPECT_FALSE(phone.Showing());
   EXPECT_TRUE(phone.shown.empty());
-  EXPECT_EQ(calls.lines, (std::vector<std::string>{"permission-request " + std::string(kWrite), "granted " + std::string(kWrite)}));
+  EXPECT_EQ(calls.lines,
+            (std::vector<std::string>{"permission-request " + std::string(kWrite), "granted " + std::string(kWrite)}));
   phone.SetGranted(kWrite, false);
   EXPECT_FALSE(phone.HasUserAuthorizedPermission(kWrite)) << "revoked in the settings";
 }

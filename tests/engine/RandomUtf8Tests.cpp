@@ -41,9 +41,8 @@ struct RangeCase {
 
 TEST(RandomSource, RangeStaysInsideItsBoundsAndReachesBothEnds) {
   const std::vector<RangeCase> cases = {
-      {0, 1, 0, 0},     {5, 6, 5, 5},       {-4, -3, -4, -4}, {3, 3, 3, 3},  // one value, or an empty range
-      {7, 2, 7, 7},     {0, 2, 0, 1},       {-3, 3, -3, 2},   {0, 100, 0, 99},
-      {110, 119, 110, 118},
+      {0, 1, 0, 0}, {5, 6, 5, 5}, {-4, -3, -4, -4}, {3, 3, 3, 3},  // one value, or an empty range
+      {7, 2, 7, 7}, {0, 2, 0, 1}, {-3, 3, -3, 2},   {0, 100, 0, 99}, {110, 119, 110, 118},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
@@ -126,10 +125,19 @@ TEST(Utf8Sanitize, KeepsValidTextAndMakesEachIllFormedStretchOneReplacement) {
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
       {"two-byte cut at the end", "ab\xC3", "ab" + kBad},
       {"three-byte cut at the end", "\xE2\x82", kBad},
-      {"three-byte cut before ascii", "\xE2\x82" "A", kBad + "A"},
-      {"four-byte cut before ascii", "a\xF0\x9F\xA6" "b", "a" + kBad + "b"},
+      {"three-byte cut before ascii",
+       "\xE2\x82"
+       "A",
+       kBad + "A"},
+      {"four-byte cut before ascii",
+       "a\xF0\x9F\xA6"
+       "b",
+       "a" + kBad + "b"},
       {"cut sequence before a valid one", "\xC3\xC3\xA9", kBad + "\xC3\xA9"},
-      {"mixed", "x\xFFy\xE2\x82\xACz", "x" + kBad + "y\xE2\x82\xAC" "z"},
+      {"mixed", "x\xFFy\xE2\x82\xACz",
+       "x" + kBad +
+           "y\xE2\x82\xAC"
+           "z"},
       // The example of the Unicode standard for replacing maximal subparts.
       {"standard example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
        "a" + kBad + kBad + kBad + "b" + kBad + "c" + kBad + kBad + "d"},

@@ -40,15 +40,24 @@ TEST_F(RestTest, TheEngineSaysHowLongNothingCanHappenWithoutInput) {
   const std::vector<Case> cases = {
       {"nothing waits", [] {}, std::nullopt},
       {"a call in 2 s", [this] { probe->Invoke("Ping", 2); }, 2.0},
-      {"the sooner of two calls", [this] { probe->Invoke("Ping", 3); probe->Invoke("Pong", 0.5f); }, 0.5},
-      {"a sequence's wait, game time at half speed", [this] {
+      {"the sooner of two calls",
+       [this] {
+         probe->Invoke("Ping", 3);
+         probe->Invoke("Pong", 0.5f);
+       },
+       0.5},
+      {"a sequence's wait, game time at half speed",
+       [this] {
          Eng().Time().timeScale = 0.5f;
          probe->StartRoutine(WaitThenNote(*probe, 0.75f, "late"));
-       }, 1.5},
-      {"game time halted", [this] {
+       },
+       1.5},
+      {"game time halted",
+       [this] {
          Eng().Time().timeScale = 0;
          probe->Invoke("Ping", 1);
-       }, std::nullopt},
+       },
+       std::nullopt},
       {"a call due now", [this] { probe->Invoke("Ping", 0); }, 0.0},
       {"a sequence waiting for the next frame", [this] { probe->StartRoutine(NoteEveryFrame(*probe)); }, 0.0},
       {"work posted for the next frame", [this] { Eng().Queue().Post([] {}); }, 0.0},

@@ -33,9 +33,9 @@ struct DueCase {
 TEST_F(SchedulerTest, CallsAndSequencesComeDueInGameTime) {
   // Game time advances by 1/60 s times the scale per frame; a wait is due within a microsecond.
   const std::vector<DueCase> cases = {
-      {0.5f, 29, 1, false}, {0.5f, 30, 1, true},   {1.0f, 59, 1, false}, {1.0f, 60, 1, true},
-      {0.5f, 600, 0, false}, {1.0f, 6000, 0, false}, {0, 1, 0, true},    {0, 0, 1, false},
-      {0.25f, 29, 0.5f, false}, {0.25f, 30, 0.5f, true}, {0.1f, 2, 2, false}, {0.1f, 3, 2, true},
+      {0.5f, 29, 1, false},     {0.5f, 30, 1, true},     {1.0f, 59, 1, false}, {1.0f, 60, 1, true},
+      {0.5f, 600, 0, false},    {1.0f, 6000, 0, false},  {0, 1, 0, true},      {0, 0, 1, false},
+      {0.25f, 29, 0.5f, false}, {0.25f, 30, 0.5f, true}, {0.1f, 2, 2, false},  {0.1f, 3, 2, true},
   };
   for (const DueCase& c : cases)
     for (bool routine : {false, true}) {

@@ -1,9 +1,9 @@
 // The demo: one seeded run with no window, told a line per step, its screens left as pictures.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <filesystem>
 #include <regex>
-#include <stdlib.h>
 
 #include "platform/image/PngFile.h"
 #include "tests/support/Harness.h"
@@ -30,7 +30,8 @@ TEST(Demo, PlaysOneRunLineByLineAndLeavesAPictureOfEveryScreen) {
   }
   ASSERT_GE(steps, 1);
   std::smatch end;
-  ASSERT_TRUE(std::regex_match(lines.back(), end, std::regex(R"(result: grade ([A-Z]), score (\d+); (\d+) pictures in (.*))")))
+  ASSERT_TRUE(
+      std::regex_match(lines.back(), end, std::regex(R"(result: grade ([A-Z]), score (\d+); (\d+) pictures in (.*))")))
       << lines.back();
   EXPECT_EQ(std::stoi(end[2]), found) << "the score is the finds";
   EXPECT_EQ(end[4], out);
@@ -45,7 +46,8 @@ TEST(Demo, PlaysOneRunLineByLineAndLeavesAPictureOfEveryScreen) {
   std::sort(files.begin(), files.end());
   EXPECT_EQ(std::to_string(files.size()), std::string(end[3]));
   for (const char* screen : {"main", "memorise", "quest", "result"})
-    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.find(screen) != std::string::npos; }))
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                            [&](const std::string& f) { return f.find(screen) != std::string::npos; }))
         << "no picture of the " << screen << " screen";
 
   zt::RunResult again = zt::RunArgs({"--demo", "--out", out, "--seed", "7"});

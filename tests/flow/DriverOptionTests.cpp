@@ -68,7 +68,8 @@ TEST(LaunchOptions, AMalformedOptionStopsBeforeAnythingStarts) {
 }
 
 TEST(LaunchOptions, HeadlessNeedsAScriptAndAScriptNeedsHeadless) {
-  const std::vector<Args> bad = {{"--headless"}, {"--script", "-"}, {"--headless", "--script", "/nonexistent/zorvik.script"}};
+  const std::vector<Args> bad = {
+      {"--headless"}, {"--script", "-"}, {"--headless", "--script", "/nonexistent/zorvik.script"}};
   for (const Args& args : bad) {
     SCOPED_TRACE(args.back());
     zt::RunResult r = zt::RunArgs(args, "dump\n");
@@ -145,15 +146,17 @@ TEST(LaunchOptions, UnnamedComponentsKeepTheScenesStartOrder) {
 }
 
 TEST(LaunchOptions, KeptPairsGiveTheSameSetOrderWhateverTheSeed) {
-  const std::string script = "dump MemoryController.Images\npress StartButton\nframes 1\ndump MemoryController.Images\n";
+  const std::string script =
+      "dump MemoryController.Images\npress StartButton\nframes 1\ndump MemoryController.Images\n";
   auto images = [&](unsigned long long seed, bool randomize) {
-    zt::RunResult r = zt::RunScript(
-        script, ft::Seeded(seed, {"--set", std::string("MemoryController.randomizePairs=") + (randomize ? "true" : "false")}));
+    zt::RunResult r = zt::RunScript(script, ft::Seeded(seed, {"--set", std::string("MemoryController.randomizePairs=") +
+                                                                           (randomize ? "true" : "false")}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     auto dumps = r.Dumps();
     EXPECT_EQ(dumps.size(), 2u);
     if (dumps.size() != 2) return std::make_pair(std::vector<std::string>{}, std::vector<std::string>{});
-    return std::make_pair(ft::Names(dumps[0], "MemoryController.Images"), ft::Names(dumps[1], "MemoryController.Images"));
+    return std::make_pair(ft::Names(dumps[0], "MemoryController.Images"),
+                          ft::Names(dumps[1], "MemoryController.Images"));
   };
   auto [sceneOrder, kept1] = images(1, false);
   auto [sceneOrder2, kept2] = images(2, false);

@@ -89,8 +89,10 @@ TEST(ScriptLines, CallPassesEachKindOfArgument) {
   };
   const std::vector<Case> cases = {
       {"call SoundManager.DivideVolume 2", {}, "SoundManager.soundAudioSource.volume", 0.3},
-      {"call SoundManager.PlayMusic GameBGM[0] 0.25", {"P music play GameBGM[0] 0.25 loop"},
-       "SoundManager.soundAudioSource.volume", 0.25},
+      {"call SoundManager.PlayMusic GameBGM[0] 0.25",
+       {"P music play GameBGM[0] 0.25 loop"},
+       "SoundManager.soundAudioSource.volume",
+       0.25},
       {"call SoundManager.PlayOneTime2 soundCorrect", {"P sfx fx2 soundCorrect"}},
       {"call SoundManager.PlayOneTime \"clickAC\"", {"P sfx fx clickAC"}},
       {"call Translation.setLanguage \"es\"", {"D setLanguage() >>> es"}, "GameManager.lang", "es"},
@@ -111,8 +113,10 @@ TEST(ScriptLines, CallPassesEachKindOfArgument) {
     if (c.key.empty()) continue;
     EXPECT_NE(Key(dumps[0], c.key), c.value) << "the value was there before the call";
     nlohmann::json now = Key(dumps[1], c.key);
-    if (now.is_number_float()) EXPECT_NEAR(now.get<double>(), c.value.get<double>(), 1e-6);
-    else EXPECT_EQ(now, c.value);
+    if (now.is_number_float())
+      EXPECT_NEAR(now.get<double>(), c.value.get<double>(), 1e-6);
+    else
+      EXPECT_EQ(now, c.value);
   }
 }
 
@@ -120,8 +124,8 @@ TEST(ScriptLines, CallPassesEachKindOfArgument) {
 TEST(ScriptLines, SetFieldWritesWhatTheDumpKeyShows) {
   struct Case {
     std::string path;
-    std::string value;      // as written in the script
-    nlohmann::json shown;   // what the dump key of the same path then holds
+    std::string value;     // as written in the script
+    nlohmann::json shown;  // what the dump key of the same path then holds
   };
   const std::vector<Case> cases = {
       {"PinchZoom.camera.orthographicSize", "3", 3},
@@ -140,7 +144,8 @@ TEST(ScriptLines, SetFieldWritesWhatTheDumpKeyShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    zt::RunResult r = zt::RunScript("dump " + c.path + "\nset field " + c.path + " " + c.value + "\ndump " + c.path + "\n");
+    zt::RunResult r =
+        zt::RunScript("dump " + c.path + "\nset field " + c.path + " " + c.value + "\ndump " + c.path + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 2u);
@@ -219,23 +224,55 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json d = r.LastDump();
   std::vector<std::string> keys = {
-      "GameManager.MainUI.active", "GameManager.GuideUI.active", "GameManager.GameUI.active",
-      "GameManager.ResultUI.active", "GameManager.GameController.active", "GameManager.PopupSave.active",
-      "GameManager.Score.text", "GameManager.UserName.text", "GameManager.inputField.text",
-      "GameManager.levelCards.text", "GameManager.name", "GameManager.level", "GameManager.lang",
-      "GameManager.score", "MemoryController.levelcards", "MemoryController.targetcards",
-      "MemoryController.correctCnt", "MemoryController.totalcards", "MemoryController.isPaused",
-      "MemoryController.index", "MemoryController.NextButton.active", "MemoryController.BackButton.active",
-      "MemoryController.pauseCanvas.active", "MemoryController.cardsGridObject.active",
-      "MemoryController.questsGridObject.active", "MemoryController.memorise", "MemoryController.quest",
-      "MemoryController.questPictures", "MemoryController.Images", "MemoryController.questsGridLayout.cellSize",
-      "MemoryController.questsGridLayout.spacing", "MemoryController.cardsGridLayout.constraintCount",
-      "SoundManager.soundIsOn", "SoundManager.fxIsOn", "SoundManager.volume",
-      "SoundManager.soundAudioSource.clip", "SoundManager.soundAudioSource.playing",
-      "SoundManager.soundAudioSource.mute", "SoundManager.soundAudioSource.loop",
-      "SoundManager.soundAudioSource.volume", "AdManager.admode", "AdManager.percent", "pref.user_name",
-      "Translation.LangCheck[3].active", "Translation.txtCloseTitle.text", "Translation.playLang",
-      "time.timeScale", "time.gameTime", "ui.selected",
+      "GameManager.MainUI.active",
+      "GameManager.GuideUI.active",
+      "GameManager.GameUI.active",
+      "GameManager.ResultUI.active",
+      "GameManager.GameController.active",
+      "GameManager.PopupSave.active",
+      "GameManager.Score.text",
+      "GameManager.UserName.text",
+      "GameManager.inputField.text",
+      "GameManager.levelCards.text",
+      "GameManager.name",
+      "GameManager.level",
+      "GameManager.lang",
+      "GameManager.score",
+      "MemoryController.levelcards",
+      "MemoryController.targetcards",
+      "MemoryController.correctCnt",
+      "MemoryController.totalcards",
+      "MemoryController.isPaused",
+      "MemoryController.index",
+      "MemoryController.NextButton.active",
+      "MemoryController.BackButton.active",
+      "MemoryController.pauseCanvas.active",
+      "MemoryController.cardsGridObject.active",
+      "MemoryController.questsGridObject.active",
+      "MemoryController.memorise",
+      "MemoryController.quest",
+      "MemoryController.questPictures",
+      "MemoryController.Images",
+      "MemoryController.questsGridLayout.cellSize",
+      "MemoryController.questsGridLayout.spacing",
+      "MemoryController.cardsGridLayout.constraintCount",
+      "SoundManager.soundIsOn",
+      "SoundManager.fxIsOn",
+      "SoundManager.volume",
+      "SoundManager.soundAudioSource.clip",
+      "SoundManager.soundAudioSource.playing",
+      "SoundManager.soundAudioSource.mute",
+      "SoundManager.soundAudioSource.loop",
+      "SoundManager.soundAudioSource.volume",
+      "AdManager.admode",
+      "AdManager.percent",
+      "pref.user_name",
+      "Translation.LangCheck[3].active",
+      "Translation.txtCloseTitle.text",
+      "Translation.playLang",
+      "time.timeScale",
+      "time.gameTime",
+      "ui.selected",
   };
   for (int i = 0; i < 10; ++i) keys.push_back("GameManager.Grade[" + std::to_string(i) + "].active");
   for (const std::string& k : keys) EXPECT_TRUE(d.contains(k)) << k;
@@ -253,8 +290,8 @@ TEST(ScriptLines, TheDumpHoldsTheDocumentedKeys) {
 // Between two frames the cards of the board a new one replaced are still children, on their way
 // out: a dump shows the board the next frame draws.
 TEST(ScriptLines, ABoardRebuiltBetweenFramesDumpsOnlyItsOwnCards) {
-  zt::RunResult r = zt::RunScript(std::string(ft::kLoseRun) +
-                                  "press HomeButton\ndump\npress StartButton\ndump\nframes 1\ndump\n");
+  zt::RunResult r =
+      zt::RunScript(std::string(ft::kLoseRun) + "press HomeButton\ndump\npress StartButton\ndump\nframes 1\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 3u);

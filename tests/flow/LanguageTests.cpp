@@ -95,31 +95,94 @@ struct Start {
   std::vector<std::string> args;
   std::string script;  // before the dump
   std::string stored, lang, startGame, closeTitle;
-  int mark;             // the one mark shown, -1 for none
-  const char* title;    // the title picture
+  int mark;                             // the one mark shown, -1 for none
+  const char* title;                    // the title picture
   std::vector<std::string> startLines;  // the debug lines of the first start, in order
 };
 
 TEST(Language, TheStartCodeAndTheChoicesAreAppliedAndSurviveARestart) {
   const auto& t = Table();
   const std::vector<Start> cases = {
-      {"Korean device", {"--device-language", "Korean"}, "", "kr", "kr", t.at("kr").at("txtStartGame"),
-       t.at("kr").at("txtCloseTitle"), 3, "title_kr",
+      {"Korean device",
+       {"--device-language", "Korean"},
+       "",
+       "kr",
+       "kr",
+       t.at("kr").at("txtStartGame"),
+       t.at("kr").at("txtCloseTitle"),
+       3,
+       "title_kr",
        {"SystemLanguage : Korean", "한국", "setLanguage() >>> kr"}},
-      {"Japanese device", {"--device-language", "Japanese"}, "", "jp", "jp", t.at("jp").at("txtStartGame"),
-       t.at("jp").at("txtCloseTitle"), 2, "title_jp", {"SystemLanguage : Japanese", "setLanguage() >>> jp"}},
-      {"Spanish device", {"--device-language", "Spanish"}, "", "es", "es", t.at("es").at("txtStartGame"),
-       t.at("es").at("txtCloseTitle"), 1, "title_es", {"SystemLanguage : Spanish", "setLanguage() >>> es"}},
-      {"French device", {"--device-language", "French"}, "", "en", "en", t.at("en").at("txtStartGame"),
-       t.at("en").at("txtCloseTitle"), 0, "title_en", {"SystemLanguage : French", "기타", "setLanguage() >>> en"}},
-      {"zh stored, cn handed over", {}, "call Translation.setLanguage zh\n", "zh", "cn", t.at("en").at("txtStartGame"),
-       t.at("cn").at("txtCloseTitle"), 0, "title_en", {}},
-      {"fr after kr", {"--device-language", "Korean"}, "press LanguageButton\npress Lang_fr\n", "fr", "fr",
-       t.at("kr").at("txtStartGame"), t.at("fr").at("txtCloseTitle"), 3, "title_kr", {}},
-      {"upper case", {"--device-language", "Korean"}, "call Translation.setLanguage KR\n", "KR", "en",
-       t.at("en").at("txtStartGame"), t.at("en").at("txtCloseTitle"), 0, "title_en", {}},
-      {"es by the popup", {}, "press LanguageButton\npress Lang_es\n", "es", "es", t.at("es").at("txtStartGame"),
-       t.at("es").at("txtCloseTitle"), 1, "title_es", {}},
+      {"Japanese device",
+       {"--device-language", "Japanese"},
+       "",
+       "jp",
+       "jp",
+       t.at("jp").at("txtStartGame"),
+       t.at("jp").at("txtCloseTitle"),
+       2,
+       "title_jp",
+       {"SystemLanguage : Japanese", "setLanguage() >>> jp"}},
+      {"Spanish device",
+       {"--device-language", "Spanish"},
+       "",
+       "es",
+       "es",
+       t.at("es").at("txtStartGame"),
+       t.at("es").at("txtCloseTitle"),
+       1,
+       "title_es",
+       {"SystemLanguage : Spanish", "setLanguage() >>> es"}},
+      {"French device",
+       {"--device-language", "French"},
+       "",
+       "en",
+       "en",
+       t.at("en").at("txtStartGame"),
+       t.at("en").at("txtCloseTitle"),
+       0,
+       "title_en",
+       {"SystemLanguage : French", "기타", "setLanguage() >>> en"}},
+      {"zh stored, cn handed over",
+       {},
+       "call Translation.setLanguage zh\n",
+       "zh",
+       "cn",
+       t.at("en").at("txtStartGame"),
+       t.at("cn").at("txtCloseTitle"),
+       0,
+       "title_en",
+       {}},
+      {"fr after kr",
+       {"--device-language", "Korean"},
+       "press LanguageButton\npress Lang_fr\n",
+       "fr",
+       "fr",
+       t.at("kr").at("txtStartGame"),
+       t.at("fr").at("txtCloseTitle"),
+       3,
+       "title_kr",
+       {}},
+      {"upper case",
+       {"--device-language", "Korean"},
+       "call Translation.setLanguage KR\n",
+       "KR",
+       "en",
+       t.at("en").at("txtStartGame"),
+       t.at("en").at("txtCloseTitle"),
+       0,
+       "title_en",
+       {}},
+      {"es by the popup",
+       {},
+       "press LanguageButton\npress Lang_es\n",
+       "es",
+       "es",
+       t.at("es").at("txtStartGame"),
+       t.at("es").at("txtCloseTitle"),
+       1,
+       "title_es",
+       {}},
   };
   for (const Start& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,8 +257,9 @@ TEST(Language, AnEmptyCodeIsEnglishAndTheNextStartAsksTheDeviceAgain) {
 }
 
 TEST(Language, SelectLanguageAndInintLangMoveAndHideTheMarks) {
-  zt::RunResult r = zt::RunScript("call Translation.SelectLanguage 2\ndump Translation.LangCheck\n"
-                                  "call Translation.InintLang\ndump Translation.LangCheck\n");
+  zt::RunResult r = zt::RunScript(
+      "call Translation.SelectLanguage 2\ndump Translation.LangCheck\n"
+      "call Translation.InintLang\ndump Translation.LangCheck\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -210,7 +274,8 @@ TEST(Language, AMarkOutsideTheMarksIsRefusedAndNoMarkChanges) {
   for (const char* bad : {"4", "-1"}) {
     SCOPED_TRACE(bad);
     zt::RunResult r = zt::RunScript(std::string("call Translation.SelectLanguage 2\n"
-                                                "call Translation.SelectLanguage ") + bad + "\n");
+                                                "call Translation.SelectLanguage ") +
+                                    bad + "\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("outside the marks"), std::string::npos) << r.err;

@@ -37,7 +37,10 @@ TEST(PlayerName, AnyNameIsKeptExactlyAcrossARestart) {
       {"line break", "two\nlines", "two\nlines"},
       {"tab and bell", "a\tb\x07", "a\tb\x07"},
       {"markup", "<b>bold</b> = \"x\"", "<b>bold</b> = \"x\""},
-      {"invalid bytes", "ab\xFF" "c", "ab" + kBad + "c"},
+      {"invalid bytes",
+       "ab\xFF"
+       "c",
+       "ab" + kBad + "c"},
       {"cut sequence", "x\xE2\x82", "x" + kBad},
       {"overlong", "\xC0\xAF", kBad + kBad},
   };
@@ -124,7 +127,8 @@ TEST(PreferenceFile, AnUntrustworthyFileIsKeptAsideAndTheGameStartsWithDefaults)
     EXPECT_EQ(Key(dumps[0], "SoundManager.fxIsOn"), 1);
     // Only what this start wrote: the language it derived.
     for (auto& [k, v] : dumps[0].items())
-      EXPECT_TRUE(!k.starts_with("pref.") || (k == "pref.Language" && v == "en")) << "a value of the bad file came in: " << k;
+      EXPECT_TRUE(!k.starts_with("pref.") || (k == "pref.Language" && v == "en"))
+          << "a value of the bad file came in: " << k;
 
     // The bad file waits beside the new one, as it was.
     const fs::path aside = file.string() + ".damaged-1";
@@ -136,7 +140,8 @@ TEST(PreferenceFile, AnUntrustworthyFileIsKeptAsideAndTheGameStartsWithDefaults)
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"preferences.txt", "preferences.txt.damaged-1", "preferences.txt.lock"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"preferences.txt", "preferences.txt.damaged-1", "preferences.txt.lock"}));
 
     // The next save writes a sound file that the next launch reads.
     EXPECT_EQ(Key(dumps[1], "pref.user_name"), "Kim");

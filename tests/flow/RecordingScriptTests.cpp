@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"pref a int one\n", "error: line 1: pref a: not a whole number"},
                       Refused{"pref a bool 1\n", "error: line 1: pref KEY int|float|text VALUE"},
                       Refused{"launch --headless\n", "launch line cannot hold --headless"},
-                      Refused{"key space\n", "key wants escape"},
-                      Refused{"pointer down 1;2\n", "a point is X,Y"},
+                      Refused{"key space\n", "key wants escape"}, Refused{"pointer down 1;2\n", "a point is X,Y"},
                       Refused{"screen 0x10\n", "screen wants WIDTHxHEIGHT"}));
 
 }  // namespace

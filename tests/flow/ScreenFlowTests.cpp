@@ -86,8 +86,7 @@ TEST(ScreenFlow, BackToMainShowsTheInterstitialByItsChance) {
     }
   }
   // In between, the chance is drawn per return to the main screen.
-  zt::RunResult half =
-      zt::RunScript(ft::Repeat(viaButton, 40), ft::Seeded(5, {"--set", "AdManager.percent=50"}));
+  zt::RunResult half = zt::RunScript(ft::Repeat(viaButton, 40), ft::Seeded(5, {"--set", "AdManager.percent=50"}));
   EXPECT_GT(half.Count(notReady) + half.Count(showing), 5u);
   EXPECT_LT(half.Count(notReady) + half.Count(showing), 35u);
 }
@@ -101,7 +100,8 @@ TEST(ScreenFlow, OpeningAShownPopupOrClosingAHiddenOneChangesNothing) {
   const std::vector<Case> cases = {
       {"open PopupSave twice", "call GameManager.OpenPopup PopupSave\n", "call GameManager.OpenPopup PopupSave\n"},
       {"close hidden PopupSave", "", "call GameManager.ClosePopup PopupSave\n"},
-      {"open PauseCanvas twice", "call GameManager.OpenPopup PauseCanvas\n", "call GameManager.OpenPopup PauseCanvas\n"},
+      {"open PauseCanvas twice", "call GameManager.OpenPopup PauseCanvas\n",
+       "call GameManager.OpenPopup PauseCanvas\n"},
       {"close hidden PauseCanvas", "", "call GameManager.ClosePopup PauseCanvas\n"},
       {"close the hidden result screen", "", "call GameManager.ClosePopup ResultUI\n"},
       {"open the shown main screen", "", "call GameManager.OpenPopup MainUI\n"},

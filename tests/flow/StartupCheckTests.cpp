@@ -23,17 +23,16 @@ TEST(NetworkCheck, OfflineInAdSupportedModeShowsThePopupWhoseOKQuits) {
     int adMode;  // -1: never stored
     bool logged, popup;
   } cases[] = {
-      {"lan", -1, false, false}, {"mobile", 0, false, false}, {"lan", 1, false, false},
-      {"none", -1, true, true},  {"none", 0, true, true},     {"none", 1, true, false},
-      {"none", 7, true, false},  {"none", -3, true, false},
+      {"lan", -1, false, false}, {"mobile", 0, false, false}, {"lan", 1, false, false}, {"none", -1, true, true},
+      {"none", 0, true, true},   {"none", 1, true, false},    {"none", 7, true, false}, {"none", -3, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.network) + " ad_mode " + std::to_string(c.adMode));
     zt::TempHome home;
     if (c.adMode != -1) StoreAdMode(home, c.adMode);
     // Started first, so that its line comes before the ads' own report of the same trouble.
-    zt::RunResult r = zt::RunScript("dump NetworkCheck.\n",
-                                    ft::At(home, {"--network", c.network, "--start-order", "NetworkCheck"}));
+    zt::RunResult r =
+        zt::RunScript("dump NetworkCheck.\n", ft::At(home, {"--network", c.network, "--start-order", "NetworkCheck"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(r.Tagged('D').empty());
     EXPECT_EQ(r.Tagged('D').front() == "Error. Check internet connection!", c.logged);
@@ -73,7 +72,7 @@ struct PermissionRun {
 TEST(PermissionCheck, TheStoragePermissionIsAskedUntilGrantedAndARefusalShowsTheNotice) {
   const std::string request = std::string("P permission-request ") + kWrite;
   const std::vector<PermissionRun> cases = {
-      {{}, "", 0, false},                                           // a desktop grants everything
+      {{}, "", 0, false},                                            // a desktop grants everything
       {{"--platform", "android", "--grant", kWrite}, "", 0, false},  // granted already
       {{"--platform", "android"}, "answer grant\n", 1, false},
       {{"--platform", "android"}, "answer deny\n", 1, true},
@@ -95,7 +94,8 @@ TEST(PermissionCheck, ARefusalIsAskedAgainOnTheNextStartAndAGrantIsKept) {
       "answer deny\npress PermissionClose\ndump PermissionCheck.\n"
       "restart\nanswer grant\ndump PermissionCheck.\n"
       "restart\ndump PermissionCheck.\n"
-      "set permission " + std::string(kWrite) + " denied\nrestart\nanswer deny\ndump PermissionCheck.\n",
+      "set permission " +
+          std::string(kWrite) + " denied\nrestart\nanswer deny\ndump PermissionCheck.\n",
       ft::At(home, {"--platform", "android"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
@@ -108,8 +108,9 @@ TEST(PermissionCheck, ARefusalIsAskedAgainOnTheNextStartAndAGrantIsKept) {
 
 TEST(PermissionCheck, AnAnswerWithNoRequestShowingStopsTheScript) {
   for (const char* platform : {"desktop", "android"}) {
-    zt::RunResult r = zt::RunScript(std::string(platform) == "android" ? "answer grant\nanswer deny\n" : "answer grant\n",
-                                    ft::Seeded(1, {"--platform", platform}));
+    zt::RunResult r =
+        zt::RunScript(std::string(platform) == "android" ? "answer grant\nanswer deny\n" : "answer grant\n",
+                      ft::Seeded(1, {"--platform", platform}));
     EXPECT_EQ(r.exitCode, 2) << platform;
     EXPECT_NE(r.err.find("no permission request is showing"), std::string::npos) << r.err;
   }

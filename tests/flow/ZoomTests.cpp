@@ -38,8 +38,8 @@ TEST(PinchZoom, TheSizeFollowsTheFingersWithinItsBounds) {
   };
   for (const Pinch& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string script = "dump PinchZoom.zoomSize.text\nset field PinchZoom.camera.orthographicSize " +
-                         zk::FormatFloat(c.size) + "\n";
+    std::string script =
+        "dump PinchZoom.zoomSize.text\nset field PinchZoom.camera.orthographicSize " + zk::FormatFloat(c.size) + "\n";
     for (const std::string& f : c.frames) script += (f.empty() ? "" : f + "\n") + "frames 1\n";
     zt::RunResult r = zt::RunScript(script + "dump PinchZoom.\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -17,10 +17,14 @@ std::string Requoted(const std::vector<std::string>& words) {
   for (const std::string& w : words) {
     line += " \"";
     for (char c : w) {
-      if (c == '\\') line += "\\\\";
-      else if (c == '"') line += "\\\"";
-      else if (c == '\n') line += "\\n";
-      else line += c;
+      if (c == '\\')
+        line += "\\\\";
+      else if (c == '"')
+        line += "\\\"";
+      else if (c == '\n')
+        line += "\\n";
+      else
+        line += c;
     }
     line += '"';
   }

@@ -21,17 +21,34 @@ zt::RunResult Launch(const zt::TempHome& home, const Args& extra, const std::str
 
 TEST(LaunchValues, AnythingButTheStrictFormIsRefusedBeforeAnythingStarts) {
   const std::vector<Args> bad = {
-      {"--clock", "2024-01-01T-1:00:00"}, {"--clock", "2024- 1- 1T 1: 1: 1"}, {"--clock", "+024-01-01T01:01:01"},
-      {"--clock", "2024-01-01T01:01:+1"}, {"--clock", "2024-1-01T01:01:001"}, {"--clock", "0000-01-01T00:00:00"},
-      {"--clock", "2024-00-10T00:00:00"}, {"--clock", "2024-13-10T00:00:00"}, {"--clock", "2024-04-31T00:00:00"},
-      {"--clock", "2100-02-29T00:00:00"}, {"--clock", "2024-01-01T00:60:00"}, {"--clock", "2024-01-01T00:00:60"},
-      {"--clock", "2024-01-01t00:00:00"}, {"--clock", "2024-01-01T00:00:00Z"},
-      {"--seed", " 5"},                    {"--seed", "+5"},                   {"--seed", "5 "},
-      {"--seed", "0x10"},                  {"--seed", "1e3"},
-      {"--screen", "+10x+10"},             {"--screen", " 10x10"},             {"--screen", "10x10 "},
-      {"--screen", "10X10"},               {"--screen", "10x10x10"},           {"--screen", "16385x10"},
+      {"--clock", "2024-01-01T-1:00:00"},
+      {"--clock", "2024- 1- 1T 1: 1: 1"},
+      {"--clock", "+024-01-01T01:01:01"},
+      {"--clock", "2024-01-01T01:01:+1"},
+      {"--clock", "2024-1-01T01:01:001"},
+      {"--clock", "0000-01-01T00:00:00"},
+      {"--clock", "2024-00-10T00:00:00"},
+      {"--clock", "2024-13-10T00:00:00"},
+      {"--clock", "2024-04-31T00:00:00"},
+      {"--clock", "2100-02-29T00:00:00"},
+      {"--clock", "2024-01-01T00:60:00"},
+      {"--clock", "2024-01-01T00:00:60"},
+      {"--clock", "2024-01-01t00:00:00"},
+      {"--clock", "2024-01-01T00:00:00Z"},
+      {"--seed", " 5"},
+      {"--seed", "+5"},
+      {"--seed", "5 "},
+      {"--seed", "0x10"},
+      {"--seed", "1e3"},
+      {"--screen", "+10x+10"},
+      {"--screen", " 10x10"},
+      {"--screen", "10x10 "},
+      {"--screen", "10X10"},
+      {"--screen", "10x10x10"},
+      {"--screen", "16385x10"},
       {"--screen", "0010x-0"},
-      {"--sdk", "+30"},                    {"--sdk", " 30"},
+      {"--sdk", "+30"},
+      {"--sdk", " 30"},
   };
   for (const Args& extra : bad) {
     SCOPED_TRACE(extra[0] + " [" + extra[1] + "]");
@@ -82,16 +99,13 @@ TEST(LaunchValues, AHomeThatIsNotAFolderIsRefusedUpFront) {
     bool taken;
   };
   const std::vector<Case> cases = {
-      {file, false},
-      {outer.Path() / "link-to-file", false},
-      {file / "below", false},
-      {"/dev/null", false},
-      {outer.Path() / "link", true},
-      {outer.Path() / "not" / "yet", true},
+      {file, false},        {outer.Path() / "link-to-file", false}, {file / "below", false},
+      {"/dev/null", false}, {outer.Path() / "link", true},          {outer.Path() / "not" / "yet", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.home.string());
-    zt::RunResult r = zt::RunArgs({"--headless", "--home", c.home.string(), "--script", "-"}, "call SoundManager.ChangeSoundOptions\n");
+    zt::RunResult r = zt::RunArgs({"--headless", "--home", c.home.string(), "--script", "-"},
+                                  "call SoundManager.ChangeSoundOptions\n");
     if (c.taken) {
       EXPECT_EQ(r.exitCode, 0) << r.err;
       EXPECT_TRUE(std::filesystem::exists(c.home / ".config/zorvik/preferences.txt"));

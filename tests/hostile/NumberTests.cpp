@@ -15,7 +15,8 @@ namespace {
 
 TEST(Json, ANumberThatIsNotFiniteIsWrittenAsNull) {
   using L = std::numeric_limits<float>;
-  for (float f : {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity()}) EXPECT_EQ(zk::json::Number(f), "null");
+  for (float f : {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity()})
+    EXPECT_EQ(zk::json::Number(f), "null");
   EXPECT_EQ(zk::json::Number(L::max()), "3.4028235e+38");
   EXPECT_EQ(zk::json::Number(-0.5f), "-0.5");
 }
@@ -44,11 +45,16 @@ struct BadNumber {
 
 TEST(ScriptNumbers, WaitsAndFrameCountsPastTheBoundAreRefused) {
   const std::vector<BadNumber> cases = {
-      {"wait 1e18", "1e18"},           {"wait 1e17", "1e17"},
-      {"wait 16666.7", "16666.7"},     {"wait 3.4e38", "3.4e38"},
-      {"wait 1e39", "1e39"},           {"wait nan", "nan"},
-      {"wait inf", "inf"},             {"wait +-1", "+-1"},
-      {"frames 1000001", "1000001"},   {"frames 2147483647", "2147483647"},
+      {"wait 1e18", "1e18"},
+      {"wait 1e17", "1e17"},
+      {"wait 16666.7", "16666.7"},
+      {"wait 3.4e38", "3.4e38"},
+      {"wait 1e39", "1e39"},
+      {"wait nan", "nan"},
+      {"wait inf", "inf"},
+      {"wait +-1", "+-1"},
+      {"frames 1000001", "1000001"},
+      {"frames 2147483647", "2147483647"},
       {"frames 2147483648", "2147483648"},
       {"frames +-1", "+-1"},
       {"call SoundManager.DivideVolume 99999999999", "DivideVolume"},

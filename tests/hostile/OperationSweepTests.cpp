@@ -60,9 +60,12 @@ std::string Snapshot(zt::GameFixture& g) {
         break;
       }
   for (auto& [key, value] : g.Eng().Prefs().Entries()) {
-    if (auto* i = std::get_if<int32_t>(&value)) d.Put("pref." + key, std::to_string(*i));
-    else if (auto* f = std::get_if<float>(&value)) d.Put("pref." + key, zk::json::Number(*f));
-    else d.Put("pref." + key, zk::json::Quote(std::get<std::string>(value)));
+    if (auto* i = std::get_if<int32_t>(&value))
+      d.Put("pref." + key, std::to_string(*i));
+    else if (auto* f = std::get_if<float>(&value))
+      d.Put("pref." + key, zk::json::Number(*f));
+    else
+      d.Put("pref." + key, zk::json::Quote(std::get<std::string>(value)));
   }
   d.Put("components", std::to_string(g.GetScene().Components().size()));
   d.Put("lines", std::to_string(g.Lines().size()));
@@ -163,7 +166,8 @@ TEST_P(OperationSweep, NoCallCrashesAndARefusedOneChangesNothing) {
         zk::Component* target = Find(g, t.component);
         if (!target) continue;  // not in this scene
         std::vector<Value> args;
-        for (size_t i = 0; i < params; ++i) args.push_back(i == p ? Edges(t.op->params[i], g)[e] : Ordinary(t.op->params[i]));
+        for (size_t i = 0; i < params; ++i)
+          args.push_back(i == p ? Edges(t.op->params[i], g)[e] : Ordinary(t.op->params[i]));
         const std::string where = Name(state) + ": " + t.component + "." + t.op->name + " argument " +
                                   std::to_string(p + 1) + " edge " + std::to_string(e);
         const std::string before = Snapshot(g);

@@ -26,10 +26,14 @@ std::string Unescape(const std::string& s) {
       continue;
     }
     char e = i + 1 < s.size() ? s[++i] : '?';
-    if (e == 'n') out += '\n';
-    else if (e == 'r') out += '\r';
-    else if (e == 't') out += '\t';
-    else if (e == '\\') out += '\\';
+    if (e == 'n')
+      out += '\n';
+    else if (e == 'r')
+      out += '\r';
+    else if (e == 't')
+      out += '\t';
+    else if (e == '\\')
+      out += '\\';
     else if (e == 'x' && i + 2 < s.size()) {
       out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -89,7 +93,8 @@ TEST(TaggedLines, OrdinaryTextsComeOutAsWrittenAndShareKeepsItsOneRawTab) {
                                   std::string("open https://play.google.com/store/apps/details?id=x&y=ü")}) {
     EXPECT_EQ(Captured([&](zk::TaggedOutput& o) { o.Write('D', text); }), "D " + text + "\n");
   }
-  std::string share = Captured([](zk::TaggedOutput& o) { o.PlatformPair("share My score\t\n", "https://x/?a=1\nP quit"); });
+  std::string share =
+      Captured([](zk::TaggedOutput& o) { o.PlatformPair("share My score\t\n", "https://x/?a=1\nP quit"); });
   EXPECT_EQ(share, "P share My score\\t\\n\thttps://x/?a=1\\nP quit\n");
 }
 
@@ -116,7 +121,8 @@ TEST(TaggedLines, ValuesFromTheLaunchOptionsCannotForgeLines) {
   zt::RunResult r = zt::RunScript("call GameManager.OpenAppPage\ndump GameManager.packageId\n",
                                   {{"--set", "GameManager.packageId=" + forged}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(r.HasLine("P open https://play.google.com/store/apps/details?id=x\\nJ {\"forged\": true}\\nP quit\\nE boom"))
+  EXPECT_TRUE(
+      r.HasLine("P open https://play.google.com/store/apps/details?id=x\\nJ {\"forged\": true}\\nP quit\\nE boom"))
       << r.out;
   EXPECT_FALSE(r.HasLine("P quit"));
   EXPECT_TRUE(r.Tagged('E').empty());
@@ -165,7 +171,8 @@ TEST(ErrorLines, QuoteAShortEscapedExcerptOfWhatTheyRefuse) {
   runs.push_back({zt::RunScript("\"" + nul + "\"\n"), "jump\\x00\\x1b]0;title\\x07tail"});
   runs.push_back({zt::RunScript("call GameManager.OpenPopup \"" + big + "\"\n"), "\\x1b[31mredwww"});
   runs.push_back({zt::RunArgs({"--headless", "--network", huge, "--script", "-"}), "\\x1b[31mredwww"});
-  runs.push_back({zt::RunArgs({"--headless", "--set", "GameManager." + huge + "=1", "--script", "-"}), "\\x1b[31mredwww"});
+  runs.push_back(
+      {zt::RunArgs({"--headless", "--set", "GameManager." + huge + "=1", "--script", "-"}), "\\x1b[31mredwww"});
   for (const Run& run : runs) {
     const std::string& err = run.result.err;
     SCOPED_TRACE(err.substr(0, 300));

@@ -17,7 +17,8 @@ inline std::optional<zk::RgbImage> DecodeJpeg(const std::vector<uint8_t>& bytes)
   std::optional<zk::RgbImage> out;
   if (tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &space) == 0) {
     zk::RgbImage img(w, h);
-    if (tjDecompress2(tj, bytes.data(), bytes.size(), img.rgb.data(), w, w * 3, h, TJPF_RGB, 0) == 0) out = std::move(img);
+    if (tjDecompress2(tj, bytes.data(), bytes.size(), img.rgb.data(), w, w * 3, h, TJPF_RGB, 0) == 0)
+      out = std::move(img);
   }
   tjDestroy(tj);
   return out;

@@ -120,11 +120,14 @@ struct FailingSteps : zk::SaveSteps {
   bool Rename(const std::string& a, const std::string& b) override {
     return failing == kRename ? (errno = EACCES, false) : SaveSteps::Rename(a, b);
   }
-  bool SyncFolder(const std::string& f) override { return failing == kSync ? (errno = EIO, false) : SaveSteps::SyncFolder(f); }
+  bool SyncFolder(const std::string& f) override {
+    return failing == kSync ? (errno = EIO, false) : SaveSteps::SyncFolder(f);
+  }
 };
 
 TEST_F(Folder, AFailedStepLeavesTheOldFileAndNoTemporary) {
-  for (auto [step, why] : {std::pair{FailingSteps::kWrite, "No space left on device"}, {FailingSteps::kFlush, "Input/output error"},
+  for (auto [step, why] : {std::pair{FailingSteps::kWrite, "No space left on device"},
+                           {FailingSteps::kFlush, "Input/output error"},
                            {FailingSteps::kRename, "Permission denied"}}) {
     std::string problem;
     ASSERT_TRUE(zk::WriteFileDurably(dir_ / "a.jpg", "old picture", problem));

@@ -10,16 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "tests/monkey/CrashNote.h"
 #include "tests/support/GameFixture.h"
-#include "platform/ui/Button.h"
 
 namespace zt::monkey {
 namespace {
 
 enum class Act {
-  SelectNewest, SelectWrong, SelectAny, PressButton, BackKey, Pause, Unpause,
-  ToggleSound, ToggleFx, BackToMain, StartGame, Wait, Frames,
+  SelectNewest,
+  SelectWrong,
+  SelectAny,
+  PressButton,
+  BackKey,
+  Pause,
+  Unpause,
+  ToggleSound,
+  ToggleFx,
+  BackToMain,
+  StartGame,
+  Wait,
+  Frames,
 };
 
 struct Weighted {
@@ -30,12 +41,18 @@ struct Weighted {
 
 // The careful player rarely errs, so that runs get deep; the chaotic one does anything anywhere.
 const Weighted kActs[] = {
-    {Act::SelectNewest, 280, 350, "select newest"},    {Act::SelectWrong, 20, 0, "select wrong"},
-    {Act::SelectAny, 30, 1, "select any"},             {Act::PressButton, 140, 60, "press"},
-    {Act::BackKey, 20, 1, "key escape"},               {Act::Pause, 20, 10, "Pause"},
-    {Act::Unpause, 30, 15, "Unpause"},                 {Act::ToggleSound, 10, 5, "ChangeSoundOptions"},
-    {Act::ToggleFx, 10, 5, "ChangeFxOptions"},         {Act::BackToMain, 10, 0, "BackToMain"},
-    {Act::StartGame, 40, 30, "StartGame"},             {Act::Wait, 120, 200, "wait"},
+    {Act::SelectNewest, 280, 350, "select newest"},
+    {Act::SelectWrong, 20, 0, "select wrong"},
+    {Act::SelectAny, 30, 1, "select any"},
+    {Act::PressButton, 140, 60, "press"},
+    {Act::BackKey, 20, 1, "key escape"},
+    {Act::Pause, 20, 10, "Pause"},
+    {Act::Unpause, 30, 15, "Unpause"},
+    {Act::ToggleSound, 10, 5, "ChangeSoundOptions"},
+    {Act::ToggleFx, 10, 5, "ChangeFxOptions"},
+    {Act::BackToMain, 10, 0, "BackToMain"},
+    {Act::StartGame, 40, 30, "StartGame"},
+    {Act::Wait, 120, 200, "wait"},
     {Act::Frames, 270, 322, "frames"},
 };
 
@@ -128,8 +145,9 @@ class Monkey {
         if (!Started()) break;
         std::vector<zk::SceneObject*> cards = game_.QuestCards();
         zk::SceneObject* card = act == Act::SelectNewest ? game_.Newest()
-                                : act == Act::SelectWrong ? game_.AnyWrong()
-                                                          : cards[static_cast<size_t>(Uniform(0, static_cast<int>(cards.size()) - 1))];
+                                : act == Act::SelectWrong
+                                    ? game_.AnyWrong()
+                                    : cards[static_cast<size_t>(Uniform(0, static_cast<int>(cards.size()) - 1))];
         what << " " << card->Name();
         game_.Select(card);
         selected = true;
@@ -159,12 +177,8 @@ class Monkey {
         if (game_.Eng().Time().timeScale != 1 || m.pauseCanvas->ActiveSelf()) return "Unpause left the game paused";
         if (m.isPaused != pending_) return pending_ ? "Unpause dropped the touch block" : "Unpause kept a block";
         break;
-      case Act::ToggleSound:
-        game_.Sound().ChangeSoundOptions();
-        break;
-      case Act::ToggleFx:
-        game_.Sound().ChangeFxOptions();
-        break;
+      case Act::ToggleSound: game_.Sound().ChangeSoundOptions(); break;
+      case Act::ToggleFx: game_.Sound().ChangeFxOptions(); break;
       case Act::BackToMain:
         // As the screens' own ways back do it: from the game or the result screen.
         if (!gm.GuideUI->ActiveSelf()) gm.BackToMain();
@@ -220,7 +234,7 @@ class Monkey {
     }
     if (started) pending_ = false;
     if (m.levelcards > levelBefore && !started) pending_ = false;  // the step came
-    if (game_.Game().ResultUI->ActiveSelf()) pending_ = false;    // the end came
+    if (game_.Game().ResultUI->ActiveSelf()) pending_ = false;     // the end came
     if (touched) pending_ = true;
     return "";
   }
@@ -228,7 +242,8 @@ class Monkey {
   std::string Invariants(bool ranFrames) {
     GameManager& gm = game_.Game();
     MemoryController& m = game_.Memory();
-    int screens = gm.MainUI->ActiveSelf() + gm.GuideUI->ActiveSelf() + gm.GameUI->ActiveSelf() + gm.ResultUI->ActiveSelf();
+    int screens =
+        gm.MainUI->ActiveSelf() + gm.GuideUI->ActiveSelf() + gm.GameUI->ActiveSelf() + gm.ResultUI->ActiveSelf();
     if (screens != 1) return std::to_string(screens) + " screens shown";
     if (gm.GameController->ActiveSelf() != gm.GameUI->ActiveSelf()) return "the game's HUD without the game screen";
     if (m.correctCnt < 0 || m.correctCnt > 103) return "correctCnt " + std::to_string(m.correctCnt);

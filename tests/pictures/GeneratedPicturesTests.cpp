@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
+#include "platform/image/PngFile.h"
 
 namespace {
 
 using zk::LoadPicturePng;
-using zk::assets::PictureEntries;
 using zk::RgbaImage;
+using zk::assets::PictureEntries;
 
 constexpr int kSide = 128;
 
@@ -156,9 +156,8 @@ TEST_F(GeneratedPictures, ColoursAreInRgbOrder) {
     const char* name;
     int dominant;  // 0 red, 1 green, 2 blue
   };
-  constexpr Case kCases[] = {{"apple", 0}, {"strawberry", 0}, {"fire_engine", 0},
-                             {"broccoli", 1}, {"cucumber", 1},
-                             {"blueberries", 2}, {"jeans", 2}, {"dolphin", 2}};
+  constexpr Case kCases[] = {{"apple", 0},    {"strawberry", 0},  {"fire_engine", 0}, {"broccoli", 1},
+                             {"cucumber", 1}, {"blueberries", 2}, {"jeans", 2},       {"dolphin", 2}};
   for (const auto& c : kCases) {
     const RgbaImage* img = Find(c.name);
     ASSERT_NE(img, nullptr) << c.name;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image/PngFile.h"
 #include "Assets/Pictures/PictureList.h"
+#include "platform/image/PngFile.h"
 
 namespace {
 
@@ -81,37 +81,46 @@ TEST(LoadPicturePng, RejectsDamagedFiles) {
   };
   const Case cases[] = {
       {"empty", [] { return Bytes{}; }},
-      {"garbage", [] {
+      {"garbage",
+       [] {
          Bytes b(4096);
          for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 131 + 7);
          return b;
        }},
       {"signature_only", [] { return kSignature; }},
-      {"signature_then_garbage", [] {
+      {"signature_then_garbage",
+       [] {
          Bytes b = kSignature;
          b.insert(b.end(), 500, 0xAB);
          return b;
        }},
-      {"header_only", [] {
+      {"header_only",
+       [] {
          Bytes b = RealPicture();
          b.resize(33);
          return b;
        }},
-      {"cut_in_half", [] {
+      {"cut_in_half",
+       [] {
          Bytes b = RealPicture();
          b.resize(b.size() / 2);
          return b;
-       }, true},
-      {"missing_end", [] {
+       },
+       true},
+      {"missing_end",
+       [] {
          Bytes b = RealPicture();
          b.resize(b.size() - 20);
          return b;
-       }, true},
-      {"flipped_data_byte", [] {
+       },
+       true},
+      {"flipped_data_byte",
+       [] {
          Bytes b = RealPicture();
          b[b.size() / 2] ^= 0xFF;
          return b;
-       }, true},
+       },
+       true},
       {"huge_header", HugeHeader},
   };
   for (const auto& c : cases) {

@@ -135,8 +135,7 @@ TEST(PrefsCrash, KilledSavesLeaveOldOrNewNeverBroken) {
   // Aim the kills across a couple of whole saves on this disk, however fast it is.
   const auto start = Clock::now();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(newer.Save() && older.Save());
-  const double saveMicros =
-      std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 6;
+  const double saveMicros = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 6;
   const double maxDelay = std::clamp(3 * saveMicros, 4000.0, 50000.0);
   std::uniform_real_distribution<double> logDelay(0.0, std::log(maxDelay));
 
@@ -147,8 +146,7 @@ TEST(PrefsCrash, KilledSavesLeaveOldOrNewNeverBroken) {
   for (int trial = 0; trial < kTrials; ++trial) {
     const auto delay = static_cast<uint32_t>(std::exp(logDelay(rng)));
     const int status = killer.Run(delay);
-    const std::string where =
-        "trial " + std::to_string(trial) + ", killed after " + std::to_string(delay) + "us";
+    const std::string where = "trial " + std::to_string(trial) + ", killed after " + std::to_string(delay) + "us";
     ASSERT_NE(status, -1) << where << ": saver did not start";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << where << ": child stopped by itself, status " << status;
@@ -166,8 +164,8 @@ TEST(PrefsCrash, KilledSavesLeaveOldOrNewNeverBroken) {
   // Both outcomes showing up means the kills really landed between saves.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
-  std::printf("[ crash    ] %d trials, old %d, new %d, one save ~%.0f us, delays up to %.0f us\n",
-              kTrials, sawOld, sawNew, saveMicros, maxDelay);
+  std::printf("[ crash    ] %d trials, old %d, new %d, one save ~%.0f us, delays up to %.0f us\n", kTrials, sawOld,
+              sawNew, saveMicros, maxDelay);
 
   ASSERT_TRUE(older.Save());
   EXPECT_EQ(test::FolderNames(tmp.Path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.lock"}));

@@ -25,54 +25,45 @@ const DamagedCase kDamaged[] = {
     {"ForeignJson", "{\"volume\": 3}\n", "line 1: unknown header"},
     {"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n", 17), "line 1: unknown header"},
     {"WindowsLineEnds", "# zorvik preferences v1\r\n# end 0 keys\r\n", "line 1: unknown header"},
-    {"NoFinalNewline", std::string(kHead) + "int \"a\" = 1\n# end 1 keys",
-     "missing final newline, file cut short"},
+    {"NoFinalNewline", std::string(kHead) + "int \"a\" = 1\n# end 1 keys", "missing final newline, file cut short"},
     {"NoEndLine", std::string(kHead) + "int \"a\" = 1\n", "line 2: missing end line, file cut short"},
     {"EndCountTooLow", std::string(kHead) + "int \"a\" = 1\nint \"b\" = 2\n# end 1 keys\n",
      "line 4: key count does not match"},
     {"EndLineGarbled", std::string(kHead) + "# end one keys\n", "line 2: bad end line"},
-    {"TextAfterEnd", std::string(kHead) + "# end 0 keys\nint \"a\" = 1\n",
-     "line 3: text after the end line"},
+    {"TextAfterEnd", std::string(kHead) + "# end 0 keys\nint \"a\" = 1\n", "line 3: text after the end line"},
     {"BadEscape", std::string(kHead) + "text \"a\" = \"x\\q\"\n# end 1 keys\n", "line 2: bad escape"},
-    {"ShortHexEscape", std::string(kHead) + "text \"a\" = \"\\x4\"\n# end 1 keys\n",
-     "line 2: bad escape"},
+    {"ShortHexEscape", std::string(kHead) + "text \"a\" = \"\\x4\"\n# end 1 keys\n", "line 2: bad escape"},
     {"BadEscapeInKey", std::string(kHead) + "int \"a\\z\" = 1\n# end 1 keys\n", "line 2: bad escape"},
     {"TrailingAfterText", std::string(kHead) + "text \"a\" = \"x\" junk\n# end 1 keys\n",
      "line 2: trailing text after the value"},
     {"TrailingAfterInt", std::string(kHead) + "int \"a\" = 5 \n# end 1 keys\n", "line 2: bad value"},
-    {"IntTooBig", std::string(kHead) + "int \"a\" = 2147483648\n# end 1 keys\n",
-     "line 2: number out of range"},
-    {"IntTooSmall", std::string(kHead) + "int \"a\" = -2147483649\n# end 1 keys\n",
-     "line 2: number out of range"},
+    {"IntTooBig", std::string(kHead) + "int \"a\" = 2147483648\n# end 1 keys\n", "line 2: number out of range"},
+    {"IntTooSmall", std::string(kHead) + "int \"a\" = -2147483649\n# end 1 keys\n", "line 2: number out of range"},
     {"IntWithPlus", std::string(kHead) + "int \"a\" = +5\n# end 1 keys\n", "line 2: bad value"},
-    {"FloatTooBig", std::string(kHead) + "float \"a\" = 1e39\n# end 1 keys\n",
-     "line 2: number out of range"},
-    {"FloatNotANumber", std::string(kHead) + "float \"a\" = loud\n# end 1 keys\n",
-     "line 2: bad value"},
+    {"FloatTooBig", std::string(kHead) + "float \"a\" = 1e39\n# end 1 keys\n", "line 2: number out of range"},
+    {"FloatNotANumber", std::string(kHead) + "float \"a\" = loud\n# end 1 keys\n", "line 2: bad value"},
     {"MissingValue", std::string(kHead) + "int \"a\" = \n# end 1 keys\n", "line 2: missing value"},
     {"UnknownType", std::string(kHead) + "bool \"a\" = 1\n# end 1 keys\n", "line 2: unknown type"},
     {"UnquotedKey", std::string(kHead) + "int a = 1\n# end 1 keys\n", "line 2: expected a quote"},
     {"NoSpacesAroundEquals", std::string(kHead) + "int \"a\"=1\n# end 1 keys\n",
      "line 2: expected ' = ' after the key"},
-    {"UnterminatedText", std::string(kHead) + "text \"a\" = \"open\n# end 1 keys\n",
-     "line 2: unterminated quotes"},
+    {"UnterminatedText", std::string(kHead) + "text \"a\" = \"open\n# end 1 keys\n", "line 2: unterminated quotes"},
     {"RawTabInText", std::string(kHead) + "text \"a\" = \"x\ty\"\n# end 1 keys\n",
      "line 2: raw control byte in quotes"},
     {"BlankLine", std::string(kHead) + "\n# end 0 keys\n", "line 2: unknown entry"},
-    {"DuplicateKey", std::string(kHead) + "int \"a\" = 1\ntext \"a\" = \"x\"\n# end 2 keys\n",
-     "line 3: duplicate key"},
+    {"DuplicateKey", std::string(kHead) + "int \"a\" = 1\ntext \"a\" = \"x\"\n# end 2 keys\n", "line 3: duplicate key"},
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string DamagedLine(const std::filesystem::path& file, const std::string& problem, int n) {
-  return "Preference file " + file.string() + " is damaged (" + problem + "); kept as " +
-         file.string() + ".damaged-" + std::to_string(n) + "; using defaults";
+  return "Preference file " + file.string() + " is damaged (" + problem + "); kept as " + file.string() + ".damaged-" +
+         std::to_string(n) + "; using defaults";
 }
 
 // The store must come up empty, say so once, and keep the exact bytes aside.
-void ExpectKeptAside(const PreferenceStore& store, const ErrorLog& log,
-                     const std::filesystem::path& file, const std::string& bytes) {
+void ExpectKeptAside(const PreferenceStore& store, const ErrorLog& log, const std::filesystem::path& file,
+                     const std::string& bytes) {
   EXPECT_TRUE(store.Entries().empty());
   EXPECT_EQ(log.lines.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -199,9 +190,8 @@ TEST(PrefsUnreadable, DirectoryAtThePathGivesDefaults) {
   EXPECT_TRUE(store.Entries().empty());
   EXPECT_EQ(store.GetInt("x", 4), 4);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], "Preference file " + file.string() +
-                              " is unreadable (not a regular file); kept as " + file.string() +
-                              ".damaged-1; using defaults");
+  EXPECT_EQ(log.lines[0], "Preference file " + file.string() + " is unreadable (not a regular file); kept as " +
+                              file.string() + ".damaged-1; using defaults");
   EXPECT_EQ(test::ReadBytes(file.string() + ".damaged-1/inside.txt"), "kept");
   ExpectSaveRecovers(store, file);
 }
@@ -241,14 +231,11 @@ TEST(PrefsUnreadable, FileInPlaceOfTheFolderGivesDefaultsAndSaveFails) {
   PreferenceStore store(file, log.Sink());
   EXPECT_TRUE(store.Entries().empty());
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find(file.string() + " is unreadable (Not a directory)"),
-            std::string::npos)
-      << log.lines[0];
+  EXPECT_NE(log.lines[0].find(file.string() + " is unreadable (Not a directory)"), std::string::npos) << log.lines[0];
   store.SetInt("x", 1);
   EXPECT_FALSE(store.Save());
   ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[1].find("Could not save preference file " + file.string()),
-            std::string::npos);
+  EXPECT_NE(log.lines[1].find("Could not save preference file " + file.string()), std::string::npos);
   EXPECT_EQ(test::ReadBytes(tmp / "zorvik"), "a file, not a folder");
 }
 

@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AwkwardTextTest, testing::ValuesIn(kAwkward),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PrefsRoundTrip, IntsKeepEveryValueIncludingExtremes) {
-  const int32_t ints[] = {0, 1, -1, 42, -100000, std::numeric_limits<int32_t>::max(),
-                          std::numeric_limits<int32_t>::min()};
+  const int32_t ints[] = {
+      0, 1, -1, 42, -100000, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
   TempFolder tmp;
   ErrorLog log;
   PreferenceStore store(tmp / "prefs.txt", log.Sink());
@@ -98,9 +98,8 @@ TEST(PrefsRoundTrip, IntsKeepEveryValueIncludingExtremes) {
 
 TEST(PrefsRoundTrip, FloatsReadBackBitExact) {
   using L = std::numeric_limits<float>;
-  std::vector<float> floats = {0.0f,        -0.0f,         0.1f,          1.0f / 3.0f,
-                               3.14159265f, 16777217.0f,   123456.789f,   1e-7f,
-                               L::min(),    L::denorm_min(), -L::denorm_min(), L::max(),
+  std::vector<float> floats = {0.0f,        -0.0f,       0.1f,     1.0f / 3.0f,     3.14159265f,      16777217.0f,
+                               123456.789f, 1e-7f,       L::min(), L::denorm_min(), -L::denorm_min(), L::max(),
                                L::lowest(), L::epsilon()};
   std::mt19937 rng(20240601);
   while (floats.size() < 3000) {

@@ -86,8 +86,7 @@ TEST_P(SaveFailureTest, ReportsOnceAndKeepsTheOldFile) {
   FillStore(store, "newer");
   EXPECT_FALSE(store.Save());
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("Could not save preference file " + file.string() + " (", 0), 0u)
-      << log.lines[0];
+  EXPECT_EQ(log.lines[0].rfind("Could not save preference file " + file.string() + " (", 0), 0u) << log.lines[0];
   EXPECT_NE(log.lines[0].find(c.words), std::string::npos) << log.lines[0];
   EXPECT_NE(log.lines[0].find("Input/output error"), std::string::npos) << log.lines[0];
   EXPECT_TRUE(test::NamesStartingWith(tmp.Path(), "prefs.txt.tmp-").empty());

@@ -30,8 +30,7 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
   return names;
 }
 
-std::vector<std::string> NamesStartingWith(const std::filesystem::path& folder,
-                                           const std::string& prefix) {
+std::vector<std::string> NamesStartingWith(const std::filesystem::path& folder, const std::string& prefix) {
   std::vector<std::string> names = FolderNames(folder);
   std::erase_if(names, [&](const std::string& n) { return !n.starts_with(prefix); });
   return names;

@@ -25,8 +25,7 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 // Sorted file names in `folder`.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 // Names in `folder` that start with `prefix`.
-std::vector<std::string> NamesStartingWith(const std::filesystem::path& folder,
-                                           const std::string& prefix);
+std::vector<std::string> NamesStartingWith(const std::filesystem::path& folder, const std::string& prefix);
 bool SameBits(float a, float b);
 // Equal entries, floats compared bit for bit.
 bool SameEntries(const std::vector<std::pair<std::string, PrefValue>>& a,

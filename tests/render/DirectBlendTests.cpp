@@ -38,23 +38,23 @@ std::vector<Way> Ways() {
 // (their top byte is written all the same), pictures and captures ARGB8888.
 TEST(DirectBlend, BlendRowsIsSdlsBlendOnEveryValue) {
   for (const Way& way : Ways())
-  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
-    SurfacePtr src = Surface(256, 256, SDL_PIXELFORMAT_ARGB8888);
-    SurfacePtr bySdl = Surface(256, 256, format), byHand = Surface(256, 256, format);
-    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
-    for (uint32_t a = 0; a < 256; ++a)
-      for (uint32_t v = 0; v < 256; ++v) Px(src)[a * 256 + v] = a << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255);
-    size_t differ = 0;
-    for (uint32_t d = 0; d < 256; d += 3)
-      for (uint32_t da : {0u, 1u, 128u, 254u, 255u}) {
-        uint32_t under = da << 24 | d << 16 | (d * 5 & 255) << 8 | (255 - d);
-        for (int i = 0; i < 256 * 256; ++i) Px(bySdl)[i] = Px(byHand)[i] = under;
-        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, bySdl.get(), nullptr), 0);
-        way.blend(Px(src), src->pitch / 4, Px(byHand), byHand->pitch / 4, 256, 256);
-        for (int i = 0; i < 256 * 256; ++i) differ += Px(bySdl)[i] != Px(byHand)[i];
-      }
-    EXPECT_EQ(differ, 0u) << way.name << " on " << SDL_GetPixelFormatName(format);
-  }
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+      SurfacePtr src = Surface(256, 256, SDL_PIXELFORMAT_ARGB8888);
+      SurfacePtr bySdl = Surface(256, 256, format), byHand = Surface(256, 256, format);
+      SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+      for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t v = 0; v < 256; ++v) Px(src)[a * 256 + v] = a << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255);
+      size_t differ = 0;
+      for (uint32_t d = 0; d < 256; d += 3)
+        for (uint32_t da : {0u, 1u, 128u, 254u, 255u}) {
+          uint32_t under = da << 24 | d << 16 | (d * 5 & 255) << 8 | (255 - d);
+          for (int i = 0; i < 256 * 256; ++i) Px(bySdl)[i] = Px(byHand)[i] = under;
+          ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, bySdl.get(), nullptr), 0);
+          way.blend(Px(src), src->pitch / 4, Px(byHand), byHand->pitch / 4, 256, 256);
+          for (int i = 0; i < 256 * 256; ++i) differ += Px(bySdl)[i] != Px(byHand)[i];
+        }
+      EXPECT_EQ(differ, 0u) << way.name << " on " << SDL_GetPixelFormatName(format);
+    }
 }
 
 // Rows of any width from any place: the four-at-a-time body, its tail, and what lies around the
@@ -68,16 +68,18 @@ TEST(DirectBlend, BlendRowsKeepsToItsRectangle) {
   }
   SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
   for (const Way& way : Ways())
-  for (int w : {1, 3, 4, 5, 8, 9, 11, 17, 25}) {
-    for (int x : {0, 1, 3, 6}) {
-      SurfacePtr bySdl = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888), byHand = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888);
-      for (int i = 0; i < 64 * 16; ++i) Px(bySdl)[i] = Px(byHand)[i] = 0xFF000000u | (rng() & 0xFFFFFF);
-      SDL_Rect from{x, 1, w, 7}, to{x + 2, 4, w, 7};
-      ASSERT_EQ(SDL_BlitSurface(src.get(), &from, bySdl.get(), &to), 0);
-      way.blend(Px(src) + 40 + x, 40, Px(byHand) + 4 * 64 + x + 2, 64, w, 7);
-      EXPECT_TRUE(std::equal(Px(bySdl), Px(bySdl) + 64 * 16, Px(byHand))) << way.name << ": " << w << " wide from " << x;
+    for (int w : {1, 3, 4, 5, 8, 9, 11, 17, 25}) {
+      for (int x : {0, 1, 3, 6}) {
+        SurfacePtr bySdl = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888),
+                   byHand = Surface(64, 16, SDL_PIXELFORMAT_ARGB8888);
+        for (int i = 0; i < 64 * 16; ++i) Px(bySdl)[i] = Px(byHand)[i] = 0xFF000000u | (rng() & 0xFFFFFF);
+        SDL_Rect from{x, 1, w, 7}, to{x + 2, 4, w, 7};
+        ASSERT_EQ(SDL_BlitSurface(src.get(), &from, bySdl.get(), &to), 0);
+        way.blend(Px(src) + 40 + x, 40, Px(byHand) + 4 * 64 + x + 2, 64, w, 7);
+        EXPECT_TRUE(std::equal(Px(bySdl), Px(bySdl) + 64 * 16, Px(byHand)))
+            << way.name << ": " << w << " wide from " << x;
+      }
     }
-  }
 }
 
 // The game's own frames, drawn by hand and by SDL. A clipped text (a long name in its box), a
@@ -109,7 +111,8 @@ TEST_P(DirectFrames, AreTheFramesSdlDraws) {
 
 void ToBoard(zt::RenderedGame& g, int levelcards) {
   g.ToQuestView();
-  while (g.Component<MemoryController>().levelcards < levelcards) g.Game().CallOperation("MemoryController", "NextStep");
+  while (g.Component<MemoryController>().levelcards < levelcards)
+    g.Game().CallOperation("MemoryController", "NextStep");
   g.Frames(60);
 }
 

@@ -34,7 +34,11 @@ TEST(FontCoverage, TheMapReadFromTheFileSaysWhatTheTextLibrarySays) {
     long index;
   };
   const std::string cjk = FontFile("NotoSansCJK-Regular.ttc");
-  const Case cases[] = {{cjk, 0}, {cjk, 1}, {cjk, 2}, {cjk, 3}, {FontFile("NotoSansCJK-Bold.ttc"), 1},
+  const Case cases[] = {{cjk, 0},
+                        {cjk, 1},
+                        {cjk, 2},
+                        {cjk, 3},
+                        {FontFile("NotoSansCJK-Bold.ttc"), 1},
                         {FontFile("NotoColorEmoji.ttf"), 0}};
   std::vector<uint32_t> points;
   for (uint32_t cp = 0; cp < 0x110000; cp += cp < 0x3000 ? 3 : cp < 0x10000 ? 11 : 97) points.push_back(cp);
@@ -95,7 +99,8 @@ TEST(FontCoverage, AnEmojiLooksPastTheCjkFacesWithoutOpeningThem) {
   std::vector<zk::render::Run> runs = fonts.Split("Music \xF0\x9F\x8E\xB5");  // an eighth note emoji
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1].face, Face::Emoji);
-  for (Face f : {Face::CjkJp, Face::CjkKr, Face::CjkSc, Face::CjkTc}) EXPECT_FALSE(fonts.Opened(f)) << static_cast<int>(f);
+  for (Face f : {Face::CjkJp, Face::CjkKr, Face::CjkSc, Face::CjkTc})
+    EXPECT_FALSE(fonts.Opened(f)) << static_cast<int>(f);
   // A text that needs one opens it, when its glyphs are drawn.
   runs = fonts.Split("\xED\x95\x9C");  // a Hangul syllable
   ASSERT_EQ(runs.size(), 1u);

@@ -97,11 +97,21 @@ TEST_P(ChildBoxes, FollowPositionSizeScaleAndFill) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, ChildBoxes,
     ::testing::Values(
-        BoxCase{"OffsetFromTheCanvasCentre", {400, 400}, {1, 1}, {100, -50}, {80, 60}, {1, 1}, false, {640, 910}, {80, 60}},
-        BoxCase{"APictureInsetInItsCard", {285, 285}, {1, 1}, {0, 0}, {0, 0}, {0.8f, 0.8f}, true, {540, 960}, {228, 228}},
-        BoxCase{"AScaledParentShrinksOffsetAndSize", {400, 400}, {0.5f, 0.5f}, {100, 0}, {80, 60}, {1, 1}, false,
-                {590, 960}, {40, 30}},
-        BoxCase{"FillingAScaledParent", {400, 200}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1}, true, {540, 960}, {200, 100}}),
+        BoxCase{
+            "OffsetFromTheCanvasCentre", {400, 400}, {1, 1}, {100, -50}, {80, 60}, {1, 1}, false, {640, 910}, {80, 60}},
+        BoxCase{
+            "APictureInsetInItsCard", {285, 285}, {1, 1}, {0, 0}, {0, 0}, {0.8f, 0.8f}, true, {540, 960}, {228, 228}},
+        BoxCase{"AScaledParentShrinksOffsetAndSize",
+                {400, 400},
+                {0.5f, 0.5f},
+                {100, 0},
+                {80, 60},
+                {1, 1},
+                false,
+                {590, 960},
+                {40, 30}},
+        BoxCase{
+            "FillingAScaledParent", {400, 200}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1}, true, {540, 960}, {200, 100}}),
     [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -104,9 +104,9 @@ std::vector<std::string> Names(const std::vector<zk::SceneObject*>& nodes) {
 TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTheFocusedOne) {
   Desk d;
   auto& field = d.game.Component<zk::TextInput>();
-  EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"InputField", "StartButton", "GuideButton",
-                                                                   "MusicButton", "FxButton", "QuitButton",
-                                                                   "BtnAdfree", "RewardButton", "LanguageButton"}));
+  EXPECT_EQ(Names(d.input.Reachable()),
+            (std::vector<std::string>{"InputField", "StartButton", "GuideButton", "MusicButton", "FxButton",
+                                      "QuitButton", "BtnAdfree", "RewardButton", "LanguageButton"}));
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("InputField"));
   EXPECT_TRUE(field.focused) << "the focused input takes the keys";
@@ -158,9 +158,11 @@ TEST_P(Arrows, MoveTheFocusToTheNeighbourOnScreen) {
 }
 INSTANTIATE_TEST_SUITE_P(
     MainScreen, Arrows,
-    ::testing::Values(ArrowCase{"StartButton", SDLK_DOWN, "GuideButton"}, ArrowCase{"GuideButton", SDLK_UP, "StartButton"},
-                      ArrowCase{"InputField", SDLK_DOWN, "StartButton"}, ArrowCase{"StartButton", SDLK_UP, "InputField"},
-                      ArrowCase{"MusicButton", SDLK_RIGHT, "FxButton"}, ArrowCase{"FxButton", SDLK_LEFT, "MusicButton"},
+    ::testing::Values(ArrowCase{"StartButton", SDLK_DOWN, "GuideButton"},
+                      ArrowCase{"GuideButton", SDLK_UP, "StartButton"},
+                      ArrowCase{"InputField", SDLK_DOWN, "StartButton"},
+                      ArrowCase{"StartButton", SDLK_UP, "InputField"}, ArrowCase{"MusicButton", SDLK_RIGHT, "FxButton"},
+                      ArrowCase{"FxButton", SDLK_LEFT, "MusicButton"},
                       ArrowCase{"GuideButton", SDLK_DOWN, "MusicButton"},
                       ArrowCase{"StartButton", SDLK_LEFT, "StartButton"},  // nothing there: it stays
                       ArrowCase{"QuitButton", SDLK_DOWN, "InputField"}));

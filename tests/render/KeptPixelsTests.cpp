@@ -95,7 +95,8 @@ void Typing(zt::RenderedGame& g, DrawState&) { g.Component<zk::TextInput>().focu
 
 void ToBoard(zt::RenderedGame& g, int levelcards) {
   g.ToQuestView();
-  while (g.Component<MemoryController>().levelcards < levelcards) g.Game().CallOperation("MemoryController", "NextStep");
+  while (g.Component<MemoryController>().levelcards < levelcards)
+    g.Game().CallOperation("MemoryController", "NextStep");
   g.Frames(60);
 }
 
@@ -143,64 +144,70 @@ TEST_P(KeptPixels, AFrameDrawnOverTheLastIsTheFrameDrawnAnew) {
 const Change kChanges[] = {
     Change{"the caret blinks off", Typing, [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 0.01},
     Change{"the caret blinks on", [](zt::RenderedGame& g, DrawState& s) { Typing(g, s), s.caretOn = false; },
-               [](zt::RenderedGame&, DrawState& s) { s.caretOn = true; }, 0.01},
+           [](zt::RenderedGame&, DrawState& s) { s.caretOn = true; }, 0.01},
     Change{"a letter is typed", Typing,
-               [](zt::RenderedGame& g, DrawState&) { g.Component<zk::TextInput>().SetText("Ann"); }, 0.05},
+           [](zt::RenderedGame& g, DrawState&) { g.Component<zk::TextInput>().SetText("Ann"); }, 0.05},
     Change{"a long name scrolls in its box",
-               [](zt::RenderedGame& g, DrawState& s) {
-                 Typing(g, s);
-                 g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Ha");
-               },
-               [](zt::RenderedGame& g, DrawState&) {
-                 g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Hardenberg");
-               }, 0.05},
+           [](zt::RenderedGame& g, DrawState& s) {
+             Typing(g, s);
+             g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Ha");
+           },
+           [](zt::RenderedGame& g, DrawState&) {
+             g.Component<zk::TextInput>().SetText("Maximiliana Wolkenstein-Hardenberg");
+           },
+           0.05},
     Change{"a held button", [](zt::RenderedGame&, DrawState&) {},
-               [](zt::RenderedGame& g, DrawState& s) { s.pressed = &g.Object("StartButton"); }, 0.1},
+           [](zt::RenderedGame& g, DrawState& s) { s.pressed = &g.Object("StartButton"); }, 0.1},
     Change{"the zoomed screen's caret blinks",
-               [](zt::RenderedGame& g, DrawState& s) {
-                 g.Component<PinchZoom>().camera->orthographicSize = 4;
-                 Typing(g, s);
-               },
-               [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 1},
+           [](zt::RenderedGame& g, DrawState& s) {
+             g.Component<PinchZoom>().camera->orthographicSize = 4;
+             Typing(g, s);
+           },
+           [](zt::RenderedGame&, DrawState& s) { s.caretOn = false; }, 1},
     Change{"the zoom changes", [](zt::RenderedGame&, DrawState&) {},
-               [](zt::RenderedGame& g, DrawState&) { g.Component<PinchZoom>().camera->orthographicSize = 4.5f; }, 1},
+           [](zt::RenderedGame& g, DrawState&) { g.Component<PinchZoom>().camera->orthographicSize = 4.5f; }, 1},
     Change{"the fonts' language changes",
-               [](zt::RenderedGame& g, DrawState&) {
-                 zt::SharedFonts()->SetLanguage("English");
-                 SetTexts(g.Object("StartButton"), "直骨");
-               },
-               [](zt::RenderedGame&, DrawState&) { zt::SharedFonts()->SetLanguage("Japanese"); }, 1},
+           [](zt::RenderedGame& g, DrawState&) {
+             zt::SharedFonts()->SetLanguage("English");
+             SetTexts(g.Object("StartButton"), "直骨");
+           },
+           [](zt::RenderedGame&, DrawState&) { zt::SharedFonts()->SetLanguage("Japanese"); }, 1},
     Change{"the keyboard moves between cards",
-               [](zt::RenderedGame& g, DrawState& s) {
-                 ToBoard(g, 20);
-                 s.focus = Card(g, 3);
-               },
-               [](zt::RenderedGame& g, DrawState& s) { s.focus = Card(g, 4); }, 0.1},
+           [](zt::RenderedGame& g, DrawState& s) {
+             ToBoard(g, 20);
+             s.focus = Card(g, 3);
+           },
+           [](zt::RenderedGame& g, DrawState& s) { s.focus = Card(g, 4); }, 0.1},
     Change{"a held card", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
-               [](zt::RenderedGame& g, DrawState& s) { s.pressed = Card(g, 5); }, 0.1},
+           [](zt::RenderedGame& g, DrawState& s) { s.pressed = Card(g, 5); }, 0.1},
     Change{"a card shows another picture", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
-               [](zt::RenderedGame& g, DrawState&) {
-                 std::swap(CardPicture(*Card(g, 2))->sprite, CardPicture(*Card(g, 9))->sprite);
-               }, 0.1},
+           [](zt::RenderedGame& g, DrawState&) {
+             std::swap(CardPicture(*Card(g, 2))->sprite, CardPicture(*Card(g, 9))->sprite);
+           },
+           0.1},
     Change{"the next step", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
-               [](zt::RenderedGame& g, DrawState&) {
-                 g.Game().CallOperation("MemoryController", "NextStep");
-                 g.Frames(60);
-               }, 1},
+           [](zt::RenderedGame& g, DrawState&) {
+             g.Game().CallOperation("MemoryController", "NextStep");
+             g.Frames(60);
+           },
+           1},
     Change{"the card size changes", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 53); },
-               [](zt::RenderedGame& g, DrawState&) {
-                 g.Game().CallOperation("MemoryController", "NextStep");
-                 g.Frames(1);
-               }, 1},
+           [](zt::RenderedGame& g, DrawState&) {
+             g.Game().CallOperation("MemoryController", "NextStep");
+             g.Frames(1);
+           },
+           1},
     Change{"a popup opens", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 8); },
-               [](zt::RenderedGame& g, DrawState&) {
-                 g.Press("PauseButton");
-                 g.Frames(40);
-               }, 1}};
+           [](zt::RenderedGame& g, DrawState&) {
+             g.Press("PauseButton");
+             g.Frames(40);
+           },
+           1}};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, KeptPixels, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kChanges)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, Change>>& p) {
-                           std::string name = std::string(ModeName(std::get<0>(p.param))) + "_" + std::get<1>(p.param).name;
+                           std::string name =
+                               std::string(ModeName(std::get<0>(p.param))) + "_" + std::get<1>(p.param).name;
                            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
@@ -234,7 +241,8 @@ TEST_P(KeptMotion, EveryFrameIsTheFrameDrawnAnew) {
   struct Whole {
     zk::render::SurfacePtr surface = zk::render::NewSurface(1080, 1920);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
-    std::unique_ptr<zk::render::SceneRenderer> renderer = std::make_unique<zk::render::SceneRenderer>(sdl, zt::SharedFonts());
+    std::unique_ptr<zk::render::SceneRenderer> renderer =
+        std::make_unique<zk::render::SceneRenderer>(sdl, zt::SharedFonts());
     ~Whole() {
       renderer.reset();
       SDL_DestroyRenderer(sdl);

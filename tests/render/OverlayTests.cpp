@@ -163,10 +163,11 @@ TEST(SystemOverlay, ATextDrawnFirstTakesTheHeightItsLinesAreCountedAt) {
     bool bold;
   };
   int wrapped = 0;
-  for (const Case& c : {Case{"Simulated ad network: no real ad is ever shown", 300, 40, false},
-                        Case{"Simulated ad network: no real ad is ever shown", 300, 40, true},
-                        Case{"This is a test ad (320 x 50)", 900, 44, true}, Case{"Test Ad", 80, 20, true},
-                        Case{"", 400, 40, false}, Case{"Two\nparagraphs, the second of them long enough to wrap", 420, 42, false}}) {
+  for (const Case& c :
+       {Case{"Simulated ad network: no real ad is ever shown", 300, 40, false},
+        Case{"Simulated ad network: no real ad is ever shown", 300, 40, true},
+        Case{"This is a test ad (320 x 50)", 900, 44, true}, Case{"Test Ad", 80, 20, true}, Case{"", 400, 40, false},
+        Case{"Two\nparagraphs, the second of them long enough to wrap", 420, 42, false}}) {
     const float height = counting.TextHeight(c.text, c.width, c.size, c.bold);
     EXPECT_EQ(drawing.Text(c.text, 540, 100, c.width, c.size, {0, 0, 0, 255}, c.bold), height) << c.text;
     EXPECT_EQ(drawing.TextHeight(c.text, c.width, c.size, c.bold), height) << c.text;

@@ -68,7 +68,8 @@ zk::SceneObject& AddSplash(zt::RenderedGame& g) {
 }
 
 size_t Decoded(const Pictures& all) {
-  return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const zk::Picture* p) { return p->cache != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(all.begin(), all.end(), [](const zk::Picture* p) { return p->cache != nullptr; }));
 }
 
 TEST(PictureLoading, AScreenDecodesThePicturesItShowsAndNoOthers) {
@@ -189,9 +190,18 @@ TEST(PictureLoading, UnderTheSplashTheScreenBeneathIsNotDrawnAndShowsAsIfDrawnWh
   EXPECT_TRUE(Screen(g, 540, 960) == Screen(fresh, 540, 960)) << "as a renderer that never saw the splash draws it";
 
   // A splash that lets anything through covers nothing.
-  for (auto see : {+[](zk::SceneObject& s, zk::Image& p) { p.color.a = 254; (void)s; },
-                   +[](zk::SceneObject& s, zk::Image& p) { s.position = {0, 1}; (void)p; },
-                   +[](zk::SceneObject& s, zk::Image& p) { p.cornerRadius = 20; (void)s; }}) {
+  for (auto see : {+[](zk::SceneObject&s, zk::Image&p) {
+                     p.color.a = 254;
+                     (void)s;
+                   },
+                   +[](zk::SceneObject&s, zk::Image&p) {
+                     s.position = {0, 1};
+                     (void)p;
+                   },
+                   +[](zk::SceneObject&s, zk::Image&p) {
+                     p.cornerRadius = 20;
+                     (void)s;
+                   }}) {
     zt::RenderedGame other(540, 960);
     zk::SceneObject& cover = AddSplash(other);
     zk::Image& coverPanel = *cover.GetComponent<zk::Image>();
@@ -211,7 +221,8 @@ TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   bytes.resize(bytes.size() / 2);
   const auto path = std::filesystem::path(::testing::TempDir()) / "zorvik_title_cut.png";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const zk::Picture cut{"cut", path.string(), {}};
   ASSERT_TRUE(zk::ReadPngSize(cut.file).has_value()) << "the header is whole: only decoding finds the damage";
 

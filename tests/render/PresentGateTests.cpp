@@ -50,30 +50,34 @@ TEST_P(Rest, TenSecondsOnAScreenPresentAlmostNothing) {
 
 const int kCaretFlips = 600 * 1000 / 60 / 530 + 1;
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, Rest,
-    ::testing::Values(
-        RestCase{"main", [](Window&) {}, 0},
-        RestCase{"main, typing", [](Window& w) {
-                   w.game.Component<zk::TextInput>().focused = true;
-                   w.typing = true;
-                 }, kCaretFlips},
-        RestCase{"guide", [](Window& w) { w.game.Press("GuideButton"); }, 0},
-        RestCase{"memorise", [](Window& w) { w.game.Press("StartButton"); }, 0},
-        RestCase{"quest", [](Window& w) { w.game.ToQuestView(); }, 0},
-        RestCase{"pause", [](Window& w) {
-                   w.game.ToQuestView();
-                   w.game.Press("PauseButton");
-                 }, 0},
-        RestCase{"result", [](Window& w) {
-                   w.game.ToQuestView();
-                   w.game.Game().Select(w.game.Game().AnyWrong());
-                 }, 0}),
-    [](const ::testing::TestParamInfo<RestCase>& p) {
-      std::string name = p.param.screen;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, Rest,
+                         ::testing::Values(RestCase{"main", [](Window&) {}, 0},
+                                           RestCase{"main, typing",
+                                                    [](Window& w) {
+                                                      w.game.Component<zk::TextInput>().focused = true;
+                                                      w.typing = true;
+                                                    },
+                                                    kCaretFlips},
+                                           RestCase{"guide", [](Window& w) { w.game.Press("GuideButton"); }, 0},
+                                           RestCase{"memorise", [](Window& w) { w.game.Press("StartButton"); }, 0},
+                                           RestCase{"quest", [](Window& w) { w.game.ToQuestView(); }, 0},
+                                           RestCase{"pause",
+                                                    [](Window& w) {
+                                                      w.game.ToQuestView();
+                                                      w.game.Press("PauseButton");
+                                                    },
+                                                    0},
+                                           RestCase{"result",
+                                                    [](Window& w) {
+                                                      w.game.ToQuestView();
+                                                      w.game.Game().Select(w.game.Game().AnyWrong());
+                                                    },
+                                                    0}),
+                         [](const ::testing::TestParamInfo<RestCase>& p) {
+                           std::string name = p.param.screen;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(Motion, EveryFrameOfACardsMotionIsPresentedAndThenTheWindowRestsAgain) {
   Window w;

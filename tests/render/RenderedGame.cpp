@@ -63,7 +63,8 @@ zk::Color RenderedGame::Pixel(int x, int y) const {
   SDL_Surface* s = surface_.get();
   if (x < 0 || y < 0 || x >= s->w || y >= s->h) throw std::out_of_range("pixel outside the surface");
   uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-  return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)};
+  return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+          static_cast<uint8_t>(p >> 24)};
 }
 
 std::vector<uint32_t> RenderedGame::Pixels() const {

@@ -30,7 +30,7 @@ class RenderedGame {
   }
 
   void Frames(int count) { game_.Frames(count); }  // 1/60 s each, each one drawn
-  void Press(const std::string& buttonObject);       // as a touch would; fails the test when hidden
+  void Press(const std::string& buttonObject);     // as a touch would; fails the test when hidden
   // Start a run and touch through the memorise view until the quest grid shows.
   void ToQuestView();
   void Draw(const zk::render::DrawState& state = {});  // the current frame again, at the current time

@@ -18,9 +18,7 @@ namespace {
 
 using zk::Color;
 
-int Distance(Color a, Color b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+int Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 double Luma(Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
@@ -98,7 +96,8 @@ TEST_P(Backdrop, TheSplashGradientHasTheRowsOfTheTextureItNoLongerNeeds) {
   g.Draw();
   zk::render::Viewport v = zk::render::FitDesign(w, h, scene::kCanvasSize);
   const int tw = zk::render::Px(scene::kCanvasSize.x * v.scale), th = zk::render::Px(scene::kCanvasSize.y * v.scale);
-  zk::render::SurfacePtr texture = zk::render::DrawShape({tw, th, 0, scene::look::kIndigo, scene::look::kViolet, {}, 0});
+  zk::render::SurfacePtr texture =
+      zk::render::DrawShape({tw, th, 0, scene::look::kIndigo, scene::look::kViolet, {}, 0});
   ASSERT_TRUE(texture);
   auto texel = [&](int x, int y) {
     uint32_t p = static_cast<const uint32_t*>(texture->pixels)[y * (texture->pitch / 4) + x];
@@ -110,7 +109,8 @@ TEST_P(Backdrop, TheSplashGradientHasTheRowsOfTheTextureItNoLongerNeeds) {
   int mismatched = 0;
   for (int y = 0; y < th; ++y)
     for (int x : {0, 1, tw / 20, tw - 2, tw - 1})  // beside the splash's words
-      if (y0 + y >= 0 && y0 + y < h && x0 + x >= 0 && x0 + x < w && g.Pixel(x0 + x, y0 + y) != texel(x, y)) ++mismatched;
+      if (y0 + y >= 0 && y0 + y < h && x0 + x >= 0 && x0 + x < w && g.Pixel(x0 + x, y0 + y) != texel(x, y))
+        ++mismatched;
   EXPECT_EQ(mismatched, 0);
 }
 
@@ -269,8 +269,9 @@ TEST_P(CardsOfANewSize, EndAsIfDrawnAtOnce) {
   EXPECT_EQ(differ, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, CardsOfANewSize, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "SpreadInAWindow" : "WholeOffScreen"; });
+INSTANTIATE_TEST_SUITE_P(Cards, CardsOfANewSize, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+  return p.param ? "SpreadInAWindow" : "WholeOffScreen";
+});
 
 TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
   zt::SharedFontsReset fonts;

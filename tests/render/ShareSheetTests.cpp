@@ -19,8 +19,9 @@ struct Sheet {
   zt::RenderedGame game;
   zk::SystemOverlay overlay{game.Sdl(), *zt::SharedFonts()};
   std::vector<std::string> copied, opened;
-  zk::OverlayShareSheet sheet{overlay, {[this](const std::string& t) { copied.push_back(t); },
-                                        [this](const std::string& u) { opened.push_back(u); }}};
+  zk::OverlayShareSheet sheet{
+      overlay,
+      {[this](const std::string& t) { copied.push_back(t); }, [this](const std::string& u) { opened.push_back(u); }}};
   void Draw() {
     game.Draw();
     overlay.Draw(game.Renderer().LastViewport(), 0);
@@ -34,7 +35,8 @@ struct Sheet {
   }
 };
 
-const zk::ShareContent kContent{"Zorvik 결과", "http://results.zorvik.example/level_result.php?result=QyY+Pj4/JmVzJjE="};
+const zk::ShareContent kContent{"Zorvik 결과",
+                                "http://results.zorvik.example/level_result.php?result=QyY+Pj4/JmVzJjE="};
 
 TEST(ShareSheet, EachActionGetsTheLink) {
   struct Case {
@@ -44,7 +46,10 @@ TEST(ShareSheet, EachActionGetsTheLink) {
   const Case cases[] = {
       {2, {kContent.url}, {}},
       {1, {}, {kContent.url}},
-      {0, {}, {"mailto:?subject=Zorvik%20%EA%B2%B0%EA%B3%BC&body=http%3A%2F%2Fresults.zorvik.example%2Flevel_result.php%3Fresult%3DQyY%2BPj4%2FJmVzJjE%3D"}},
+      {0,
+       {},
+       {"mailto:?subject=Zorvik%20%EA%B2%B0%EA%B3%BC&body=http%3A%2F%2Fresults.zorvik.example%2Flevel_result.php%"
+        "3Fresult%3DQyY%2BPj4%2FJmVzJjE%3D"}},
   };
   for (const Case& c : cases) {
     Sheet s;
@@ -107,7 +112,8 @@ TEST(LinkOpener, FailuresAreKeptForThePlayer) {
     zk::LinkOpener opener(c.program);
     opener.Open("http://example.invalid/a");
     std::vector<std::string> f = Failures(opener, c.fails);
-    EXPECT_EQ(f, c.fails ? std::vector<std::string>{"http://example.invalid/a"} : std::vector<std::string>{}) << c.program;
+    EXPECT_EQ(f, c.fails ? std::vector<std::string>{"http://example.invalid/a"} : std::vector<std::string>{})
+        << c.program;
   }
 }
 

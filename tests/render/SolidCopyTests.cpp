@@ -33,13 +33,41 @@ TEST(SolidCopy, SameAsOneBlendedCopy) {
     bool pieces;  // the texture has a middle worth copying apart
   };
   const Case cases[] = {
-      {"rounded panel", [] { return zk::render::DrawShape({400, 300, 40, {90, 190, 100, 255}, {90, 190, 100, 255}, {}, 0}); }, true},
-      {"gradient", [] { return zk::render::DrawShape({300, 400, 60, {36, 26, 94, 255}, {108, 58, 160, 255}, {}, 0}); }, true},
-      {"ring", [] { return zk::render::DrawShape({300, 300, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, zk::Color{255, 255, 255, 255}, 6}); }, true},
-      {"see-through", [] { return zk::render::DrawShape({300, 200, 30, {0, 0, 0, 140}, {0, 0, 0, 140}, {}, 0}); }, false},
-      {"shadow with a hole", [] { return zk::render::DrawShadow(360, 280, 40, 24, {0, 0, 0, 90}, true, {0, 12}); }, true},
-      {"shadow", [] { return zk::render::DrawShadow(360, 280, 40, 24, {0, 0, 0, 90}); }, false},
-      {"small", [] { return zk::render::DrawShape({60, 60, 10, {255, 255, 255, 255}, {255, 255, 255, 255}, {}, 0}); }, false},
+      {"rounded panel",
+       [] {
+         return zk::render::DrawShape({400, 300, 40, {90, 190, 100, 255}, {90, 190, 100, 255}, {}, 0});
+       },
+       true},
+      {"gradient",
+       [] {
+         return zk::render::DrawShape({300, 400, 60, {36, 26, 94, 255}, {108, 58, 160, 255}, {}, 0});
+       },
+       true},
+      {"ring",
+       [] {
+         return zk::render::DrawShape({300, 300, 50, {0, 0, 0, 0}, {0, 0, 0, 0}, zk::Color{255, 255, 255, 255}, 6});
+       },
+       true},
+      {"see-through",
+       [] {
+         return zk::render::DrawShape({300, 200, 30, {0, 0, 0, 140}, {0, 0, 0, 140}, {}, 0});
+       },
+       false},
+      {"shadow with a hole",
+       [] {
+         return zk::render::DrawShadow(360, 280, 40, 24, {0, 0, 0, 90}, true, {0, 12});
+       },
+       true},
+      {"shadow",
+       [] {
+         return zk::render::DrawShadow(360, 280, 40, 24, {0, 0, 0, 90});
+       },
+       false},
+      {"small",
+       [] {
+         return zk::render::DrawShape({60, 60, 10, {255, 255, 255, 255}, {255, 255, 255, 255}, {}, 0});
+       },
+       false},
   };
   for (const Case& c : cases) {
     SurfacePtr shape = c.make();
@@ -56,7 +84,8 @@ TEST(SolidCopy, SameAsOneBlendedCopy) {
         bool split = zk::render::CopySolid(pieces.sdl, b.get(), at);
         EXPECT_EQ(split, c.pieces) << c.name;
         if (!split) SDL_RenderCopy(pieces.sdl, b.get(), nullptr, &at);
-        EXPECT_TRUE(whole.Pixels() == pieces.Pixels()) << c.name << " at " << at.x << "," << at.y << (clip ? " clipped" : "");
+        EXPECT_TRUE(whole.Pixels() == pieces.Pixels())
+            << c.name << " at " << at.x << "," << at.y << (clip ? " clipped" : "");
       }
     }
   }

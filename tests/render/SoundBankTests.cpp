@@ -28,9 +28,9 @@ TEST(SoundBank, ClipsAreAudibleUnclippedAndOfTheirLength) {
   };
   const scene::SoundBank& b = Bank();
   const Case cases[] = {
-      {&b.clickAC, 0.02, 0.15},  {&b.soundCorrect, 0.3, 1.0}, {&b.soundWrong, 0.3, 1.0}, {&b.soundShutter, 0.08, 0.4},
-      {&b.result[0], 1.0, 3.5},  {&b.result[9], 1.0, 3.5},    {&b.tracks[0], 16, 30},   {&b.tracks[1], 16, 30},
-      {&b.tracks[2], 16, 30},
+      {&b.clickAC, 0.02, 0.15},     {&b.soundCorrect, 0.3, 1.0}, {&b.soundWrong, 0.3, 1.0},
+      {&b.soundShutter, 0.08, 0.4}, {&b.result[0], 1.0, 3.5},    {&b.result[9], 1.0, 3.5},
+      {&b.tracks[0], 16, 30},       {&b.tracks[1], 16, 30},      {&b.tracks[2], 16, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip->name);
@@ -47,7 +47,8 @@ TEST(SoundBank, ClipsAreAudibleUnclippedAndOfTheirLength) {
 
 TEST(SoundBank, EveryClipIsFilledAndEachGradeHasItsOwnJingle) {
   const scene::SoundBank& b = Bank();
-  for (const zk::AudioClip* c : {&b.clickAC, &b.soundCorrect, &b.soundWrong, &b.soundShutter}) EXPECT_FALSE(c->samples.empty()) << c->name;
+  for (const zk::AudioClip* c : {&b.clickAC, &b.soundCorrect, &b.soundWrong, &b.soundShutter})
+    EXPECT_FALSE(c->samples.empty()) << c->name;
   for (size_t i = 0; i < b.result.size(); ++i) {
     EXPECT_GT(Seconds(b.result[i]), 0.8) << b.result[i].name;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(b.result[i].samples, b.result[j].samples) << i << " and " << j;

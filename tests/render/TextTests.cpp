@@ -95,7 +95,8 @@ TEST(Fallback, ASpaceAfterAnEmojiIsAsWideAsAnyOtherSpace) {
   EXPECT_EQ(runs[1].text, " apple");
   zk::render::TextStyle style;
   style.pixelSize = 48;
-  int gap = zk::render::MeasureLine(Fonts(), "\U0001F34E a", style) - zk::render::MeasureLine(Fonts(), "\U0001F34Ea", style);
+  int gap =
+      zk::render::MeasureLine(Fonts(), "\U0001F34E a", style) - zk::render::MeasureLine(Fonts(), "\U0001F34Ea", style);
   int space = zk::render::MeasureLine(Fonts(), "b a", style) - zk::render::MeasureLine(Fonts(), "ba", style);
   EXPECT_NEAR(gap, space, 2);
 }
@@ -147,8 +148,11 @@ TEST(Fallback, HanCharactersTakeTheFormsOfTheLanguageTheTextIsIn) {
     const char* language;
     Face face;
   } cases[] = {
-      {"確定", "ChineseTraditional", Face::CjkTc}, {"確定", "Chinese", Face::CjkSc}, {"開始", "Japanese", Face::CjkJp},
-      {"保存", "Japanese", Face::CjkJp},          {"共有する", "", Face::CjkJp},     // kana tell by themselves
+      {"確定", "ChineseTraditional", Face::CjkTc},
+      {"確定", "Chinese", Face::CjkSc},
+      {"開始", "Japanese", Face::CjkJp},
+      {"保存", "Japanese", Face::CjkJp},
+      {"共有する", "", Face::CjkJp},  // kana tell by themselves
       {"確定", "Korean", Face::CjkKr},
   };
   for (const Case& c : cases) {
@@ -223,7 +227,8 @@ TEST(Wrap, WordsTooLongAndTextWithoutSpacesAreCutBetweenCharacters) {
   zk::render::TextStyle style;
   style.pixelSize = 44;
   style.maxWidth = 200;
-  for (const char* text : {"Supercalifragilisticexpialidocious", "記憶力がとても良いですね本当に", "ความจำดีมากจริงๆนะครับ"}) {
+  for (const char* text :
+       {"Supercalifragilisticexpialidocious", "記憶力がとても良いですね本当に", "ความจำดีมากจริงๆนะครับ"}) {
     auto lines = zk::render::WrapText(Fonts(), text, style);
     EXPECT_GE(lines.size(), 2u) << text;
     std::string joined;

@@ -76,7 +76,8 @@ TEST(CameraZoom, APressLandsOnWhatTheCameraShowsThere) {
 TEST(CameraZoom, CtrlWheelIsATwoFingerPinch) {
   zt::RenderedGame g;
   zk::Camera& camera = *g.Component<PinchZoom>().camera;
-  zk::DesktopInput input(g.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; });
+  zk::DesktopInput input(
+      g.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; });
   auto wheel = [&](int notches, SDL_Keymod mod) {
     SDL_SetModState(mod);
     SDL_Event e{};

@@ -16,9 +16,8 @@ struct GradeCase {
   const char* clip;
 };
 
-const char* const kResultClips[] = {"soundResultP", "soundResultS", "soundResultA", "soundResultB",
-                                    "soundResultC", "soundResultD", "soundResultE", "soundResultF",
-                                    "soundResultG", "soundResultH"};
+const char* const kResultClips[] = {"soundResultP", "soundResultS", "soundResultA", "soundResultB", "soundResultC",
+                                    "soundResultD", "soundResultE", "soundResultF", "soundResultG", "soundResultH"};
 
 void PrintTo(const GradeCase& c, std::ostream* os) { *os << c.finds << " finds"; }
 
@@ -45,19 +44,19 @@ TEST_P(GradeBoundary, LetterPanelClipAndScore) {
     EXPECT_EQ(r.Count(std::string("P sfx fx ") + clip), std::string(clip) == c.clip ? 1u : 0u) << clip;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, GradeBoundary,
-    ::testing::Values(GradeCase{3, "N", 9, "soundResultH"}, GradeCase{4, "F", 7, "soundResultF"},
-                      GradeCase{19, "F", 7, "soundResultF"}, GradeCase{20, "E", 6, "soundResultE"},
-                      GradeCase{34, "E", 6, "soundResultE"}, GradeCase{35, "D", 5, "soundResultD"},
-                      GradeCase{49, "D", 5, "soundResultD"}, GradeCase{50, "C", 4, "soundResultC"},
-                      GradeCase{69, "C", 4, "soundResultC"}, GradeCase{70, "B", 3, "soundResultB"},
-                      GradeCase{84, "B", 3, "soundResultB"}, GradeCase{85, "A", 2, "soundResultA"},
-                      GradeCase{94, "A", 2, "soundResultA"}, GradeCase{95, "S", 1, "soundResultS"},
-                      GradeCase{102, "S", 1, "soundResultS"}, GradeCase{103, "P", 0, "soundResultP"}),
-    [](const ::testing::TestParamInfo<GradeCase>& p) {
-      return std::to_string(p.param.finds) + "Finds_" + p.param.letter;
-    });
+INSTANTIATE_TEST_SUITE_P(Boundaries, GradeBoundary,
+                         ::testing::Values(GradeCase{3, "N", 9, "soundResultH"}, GradeCase{4, "F", 7, "soundResultF"},
+                                           GradeCase{19, "F", 7, "soundResultF"}, GradeCase{20, "E", 6, "soundResultE"},
+                                           GradeCase{34, "E", 6, "soundResultE"}, GradeCase{35, "D", 5, "soundResultD"},
+                                           GradeCase{49, "D", 5, "soundResultD"}, GradeCase{50, "C", 4, "soundResultC"},
+                                           GradeCase{69, "C", 4, "soundResultC"}, GradeCase{70, "B", 3, "soundResultB"},
+                                           GradeCase{84, "B", 3, "soundResultB"}, GradeCase{85, "A", 2, "soundResultA"},
+                                           GradeCase{94, "A", 2, "soundResultA"}, GradeCase{95, "S", 1, "soundResultS"},
+                                           GradeCase{102, "S", 1, "soundResultS"},
+                                           GradeCase{103, "P", 0, "soundResultP"}),
+                         [](const ::testing::TestParamInfo<GradeCase>& p) {
+                           return std::to_string(p.param.finds) + "Finds_" + p.param.letter;
+                         });
 
 }  // namespace
 }  // namespace zt::run

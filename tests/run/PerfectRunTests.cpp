@@ -42,10 +42,9 @@ struct LayoutRow {
   float spacingY;
 };
 const LayoutRow kRows[] = {
-    {2, 285, 130, 130}, {6, 285, 90, 90},   {8, 285, 52, 52},   {12, 285, 38, 38},  {15, 240, 32, 32},
-    {20, 215, 30, 30},  {24, 200, 28, 28},  {28, 185, 26, 26},  {35, 170, 24, 24},  {40, 160, 20, 20},
-    {48, 150, 18, 18},  {54, 140, 15, 17},  {70, 130, 13, 13},  {77, 124, 12, 12},  {88, 118, 11, 11},
-    {96, 112, 10, 10},
+    {2, 285, 130, 130}, {6, 285, 90, 90},  {8, 285, 52, 52},  {12, 285, 38, 38}, {15, 240, 32, 32}, {20, 215, 30, 30},
+    {24, 200, 28, 28},  {28, 185, 26, 26}, {35, 170, 24, 24}, {40, 160, 20, 20}, {48, 150, 18, 18}, {54, 140, 15, 17},
+    {70, 130, 13, 13},  {77, 124, 12, 12}, {88, 118, 11, 11}, {96, 112, 10, 10},
 };
 
 const LayoutRow& ExpectedAt(int levelcards) {
@@ -60,8 +59,9 @@ const LayoutRow& ExpectedAt(int levelcards) {
 TEST(PerfectRun, LayoutAndLabelFollowEveryStep) {
   std::string script = StartRun() + "dump MemoryController.questsGridLayout\n";
   for (int i = 0; i < 102; ++i)
-    script += "select newest\nwait 1\ndump MemoryController.questsGridLayout\ndump MemoryController.levelcards\n"
-              "dump GameManager.levelCards.text\n";
+    script +=
+        "select newest\nwait 1\ndump MemoryController.questsGridLayout\ndump MemoryController.levelcards\n"
+        "dump GameManager.levelCards.text\n";
   RunResult r = RunScript(script);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<nlohmann::json> dumps = r.Dumps();
@@ -85,7 +85,8 @@ TEST(PerfectRun, LayoutAndLabelFollowEveryStep) {
         << "levelcards " << level;
   }
   // Sizes just past a row keep that row: nothing is applied between the table's sizes.
-  for (int level : {7, 55, 97}) EXPECT_EQ(layoutAt[static_cast<size_t>(level)], layoutAt[static_cast<size_t>(level - 1)]);
+  for (int level : {7, 55, 97})
+    EXPECT_EQ(layoutAt[static_cast<size_t>(level)], layoutAt[static_cast<size_t>(level - 1)]);
 }
 
 TEST(PerfectRun, FirstCorrectFindLabelsTheStep) {

@@ -66,12 +66,12 @@ constexpr int kTrials = 8000;
 
 TEST(Reorder, StatisticRejectsBiasedShuffles) {
   zk::RandomSource rng(42);
-  Counts firstOrLast = CountPositions(kChildren, kTrials, [&](std::vector<int>& v) {
-    MoveToFirstOrLast(v, [&] { return rng.Value() > 0.5f; });
-  });
+  Counts firstOrLast = CountPositions(
+      kChildren, kTrials, [&](std::vector<int>& v) { MoveToFirstOrLast(v, [&] { return rng.Value() > 0.5f; }); });
   EXPECT_GT(UniformPositionChiSquare(firstOrLast, kTrials), UniformBound(kChildren));
   Counts swapWithAny = CountPositions(kChildren, kTrials, [&](std::vector<int>& v) {
-    for (size_t i = 0; i < v.size(); ++i) std::swap(v[i], v[static_cast<size_t>(rng.Range(0, static_cast<int>(v.size())))]);
+    for (size_t i = 0; i < v.size(); ++i)
+      std::swap(v[i], v[static_cast<size_t>(rng.Range(0, static_cast<int>(v.size())))]);
   });
   EXPECT_GT(UniformPositionChiSquare(swapWithAny, kTrials), UniformBound(kChildren));
 }

@@ -100,10 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Toggles, SoundToggle,
                          [](const ::testing::TestParamInfo<ToggleCase>& p) { return ToggleName(p.param); });
 
 TEST(Sound, DivideVolumeScalesTheMusicChannel) {
-  RunResult r = RunScript("call SoundManager.PlayGameBGM\n"
-                          "dump SoundManager.soundAudioSource.volume\n"
-                          "call SoundManager.DivideVolume 2\ndump SoundManager.soundAudioSource.volume\n"
-                          "call SoundManager.DivideVolume 1\ndump SoundManager.soundAudioSource.volume\n");
+  RunResult r = RunScript(
+      "call SoundManager.PlayGameBGM\n"
+      "dump SoundManager.soundAudioSource.volume\n"
+      "call SoundManager.DivideVolume 2\ndump SoundManager.soundAudioSource.volume\n"
+      "call SoundManager.DivideVolume 1\ndump SoundManager.soundAudioSource.volume\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 3u);
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EffectCase{"PlayClick", "call SoundManager.PlayClick\n", {"P sfx fx clickAC"}},
                       EffectCase{"PlayStop", "call SoundManager.PlayStop\n", {"P sfx-stop fx"}},
                       EffectCase{"CorrectTouch", StartRun() + "select newest\nwait 1\n", {"P sfx fx soundCorrect"}},
-                      EffectCase{"WrongTouchAndResult", StartRun() + "select wrong\nwait 1\n",
+                      EffectCase{"WrongTouchAndResult",
+                                 StartRun() + "select wrong\nwait 1\n",
                                  {"P sfx fx soundWrong", "P sfx fx soundResultH"}}),
     [](const ::testing::TestParamInfo<EffectCase>& p) { return p.param.name; });
 
@@ -154,7 +156,8 @@ TEST(Sound, MusicOnTheMainScreenDependsOnTheStartOrder) {
   EXPECT_EQ(byDefault.LastDump()["SoundManager.soundAudioSource.playing"], true);
   EXPECT_FALSE(byDefault.HasLine("D no Singleton obj"));
 
-  RunResult soundFirst = RunScript("dump SoundManager.soundAudioSource\n", WithArgs({"--start-order", "SoundManager,GameManager"}));
+  RunResult soundFirst =
+      RunScript("dump SoundManager.soundAudioSource\n", WithArgs({"--start-order", "SoundManager,GameManager"}));
   ASSERT_EQ(soundFirst.exitCode, 0) << soundFirst.err;
   music = LinesStartingWith(soundFirst, "P music");
   ASSERT_EQ(music.size(), 2u);
@@ -165,14 +168,15 @@ TEST(Sound, MusicOnTheMainScreenDependsOnTheStartOrder) {
 }
 
 TEST(Sound, ReloadKeepsTheOneSharedInstance) {
-  RunResult r = RunScript("press FxButton\ndump SoundManager\nreload-scene\nframes 1\ndump SoundManager\n"
-                          "press MusicButton\ndump SoundManager\n");
+  RunResult r = RunScript(
+      "press FxButton\ndump SoundManager\nreload-scene\nframes 1\ndump SoundManager\n"
+      "press MusicButton\ndump SoundManager\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 3u);
-  for (const char* key : {"SoundManager.soundIsOn", "SoundManager.fxIsOn", "SoundManager.volume",
-                          "SoundManager.soundAudioSource.clip", "SoundManager.soundAudioSource.volume",
-                          "SoundManager.soundAudioSource.mute"})
+  for (const char* key :
+       {"SoundManager.soundIsOn", "SoundManager.fxIsOn", "SoundManager.volume", "SoundManager.soundAudioSource.clip",
+        "SoundManager.soundAudioSource.volume", "SoundManager.soundAudioSource.mute"})
     EXPECT_EQ(dumps[1][key], dumps[0][key]) << key;
   EXPECT_EQ(dumps[1]["SoundManager.fxIsOn"], 0);
   // The new scene's toggle images show the kept state.

@@ -9,8 +9,13 @@ namespace {
 
 TEST(Base64Convert, TheTestVectorsOfRfc4648) {
   const std::pair<const char*, const char*> vectors[] = {
-      {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (auto [in, out] : vectors) EXPECT_EQ(Base64Convert::Encode(in), out) << in;
 }
@@ -18,8 +23,9 @@ TEST(Base64Convert, TheTestVectorsOfRfc4648) {
 TEST(Base64Convert, ResultArgumentsReadBackThroughAnIndependentDecoder) {
   // Korean in UTF-8, "+" and "/" in the output, every padding length, bytes that are not text.
   const std::string cases[] = {
-      "A&abc&en&87", "S&김민수&kr&97", "B&a&b&c&jp&50", "C&>>>?&es&1", "P&???&en&103",
-      std::string("\xff\xfe\xfd", 3), std::string(300, '~'),
+      "A&abc&en&87",         "S&김민수&kr&97", "B&a&b&c&jp&50",
+      "C&>>>?&es&1",         "P&???&en&103",   std::string("\xff\xfe\xfd", 3),
+      std::string(300, '~'),
   };
   for (const std::string& in : cases) {
     std::string encoded = Base64Convert::Encode(in);
@@ -37,9 +43,14 @@ TEST(Base64Convert, ResultArgumentsReadBackThroughAnIndependentDecoder) {
 
 TEST(Base64Convert, IllFormedUtf8IsEncodedAsReplacementCharacters) {
   // A stray byte and a broken-off sequence each become U+FFFD, as a text's UTF-8 form would.
-  auto back = zt::DecodeBase64(Base64Convert::Encode(std::string("a\xff" "b\xe2\x82", 5)));
+  auto back =
+      zt::DecodeBase64(Base64Convert::Encode(std::string("a\xff"
+                                                         "b\xe2\x82",
+                                                         5)));
   ASSERT_TRUE(back);
-  EXPECT_EQ(*back, "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+  EXPECT_EQ(*back,
+            "a\xef\xbf\xbd"
+            "b\xef\xbf\xbd");
 }
 
 }  // namespace

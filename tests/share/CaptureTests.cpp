@@ -42,7 +42,9 @@ std::vector<std::string> FilesBelow(const fs::path& dir) {
 }
 
 // A capture straight from the gate, then the flash to its end.
-const char* kCaptureScript = "call Capture.StoragePermissionRequest\n%ANSWER%frames 1\nwait 0.7\nframes 1\ndump Capture\ndump GameManager.PopupSave\n";
+const char* kCaptureScript =
+    "call Capture.StoragePermissionRequest\n%ANSWER%frames 1\nwait 0.7\nframes 1\ndump Capture\ndump "
+    "GameManager.PopupSave\n";
 
 // `answer`: the player's answer to the capture's request, after refusing the one made at start.
 std::string Script(const std::string& answer) {
@@ -53,11 +55,11 @@ std::string Script(const std::string& answer) {
 
 struct RouteCase {
   std::vector<std::string> args;
-  std::string answer;        // the player's answer to the request, if one is asked
-  bool asks;                 // a permission request shows
-  std::string saveLine;      // the package call, empty when nothing is saved
-  std::string file;          // below the home folder
-  std::string message;       // %HOME% stands for the home folder
+  std::string answer;    // the player's answer to the request, if one is asked
+  bool asks;             // a permission request shows
+  std::string saveLine;  // the package call, empty when nothing is saved
+  std::string file;      // below the home folder
+  std::string message;   // %HOME% stands for the home folder
 };
 
 TEST(Capture, RoutesByPlatformLevelAndAnswer) {
@@ -68,7 +70,8 @@ TEST(Capture, RoutesByPlatformLevelAndAnswer) {
     return a;
   };
   const RouteCase cases[] = {
-      {with({"--sdk", "29"}), "answer grant", true, "P save-jpeg /storage/emulated/0/Zorvik/20240131_235959.jpg 75 1080x1540",
+      {with({"--sdk", "29"}), "answer grant", true,
+       "P save-jpeg /storage/emulated/0/Zorvik/20240131_235959.jpg 75 1080x1540",
        "storage/emulated/0/Zorvik/20240131_235959.jpg", "Saved as /storage/emulated/0/Zorvik/20240131_235959.jpg"},
       {with({"--sdk", "30"}), "answer grant", true, "P save-gallery 75 1080x1540",
        "storage/emulated/0/Pictures/Zorvik/Zorvik_20240131_235959.jpg", "Saved as /Pictures/Zorvik"},
@@ -77,8 +80,12 @@ TEST(Capture, RoutesByPlatformLevelAndAnswer) {
       {with({"--sdk", "30", "--grant", kRead, "--grant", kWrite, "--screen", "720x1280"}), "", false,
        "P save-gallery 75 720x1026", "storage/emulated/0/Pictures/Zorvik/Zorvik_20240131_235959.jpg",
        "Saved as /Pictures/Zorvik"},
-      {{"--clock", "2024-01-31T23:59:59"}, "", false, "P save-jpeg %HOME%/Pictures/Zorvik/20240131_235959.jpg 75 1080x1540",
-       "Pictures/Zorvik/20240131_235959.jpg", "Saved as %HOME%/Pictures/Zorvik/20240131_235959.jpg"},
+      {{"--clock", "2024-01-31T23:59:59"},
+       "",
+       false,
+       "P save-jpeg %HOME%/Pictures/Zorvik/20240131_235959.jpg 75 1080x1540",
+       "Pictures/Zorvik/20240131_235959.jpg",
+       "Saved as %HOME%/Pictures/Zorvik/20240131_235959.jpg"},
   };
   for (const RouteCase& c : cases) {
     zt::TempHome home;
@@ -95,7 +102,8 @@ TEST(Capture, RoutesByPlatformLevelAndAnswer) {
     EXPECT_EQ(r.HasLine("P permission-request " + kRead + "," + kWrite), c.asks) << label;
     nlohmann::json dump = r.Dumps().at(0);
     EXPECT_EQ(dump["Capture.PopupPathInfo.text"], sub(c.message)) << label;
-    EXPECT_TRUE(dump["Capture.ButtonRestart.active"] && dump["Capture.ButtonShare.active"] && dump["Capture.ButtonSave.active"]);
+    EXPECT_TRUE(dump["Capture.ButtonRestart.active"] && dump["Capture.ButtonShare.active"] &&
+                dump["Capture.ButtonSave.active"]);
     EXPECT_FALSE(dump["Capture.blink.active"]) << label;
     if (c.saveLine.empty()) {
       EXPECT_EQ(r.Count("D ImageCapture()"), 0u) << label;
@@ -118,7 +126,8 @@ TEST(Capture, DebugLinesOfASavedPicture) {
   zt::TempHome home;
   zt::RunOptions options;
   options.home = &home;
-  options.args = {"--platform", "android", "--sdk", "29", "--clock", "2024-01-31T23:59:59", "--grant", kRead, "--grant", kWrite};
+  options.args = {"--platform",          "android", "--sdk", "29",      "--clock",
+                  "2024-01-31T23:59:59", "--grant", kRead,   "--grant", kWrite};
   zt::RunResult r = zt::RunScript(Script(""), options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string file = "/storage/emulated/0/Zorvik/20240131_235959.jpg";
@@ -131,7 +140,8 @@ TEST(Capture, DebugLinesOfASavedPicture) {
   std::vector<std::string> lines = r.Tagged('D');
   auto first = std::find(lines.begin(), lines.end(), want[0]);
   ASSERT_LE(std::distance(first, lines.end()), static_cast<long>(lines.size()));
-  EXPECT_EQ(std::vector<std::string>(first, std::min(lines.end(), first + static_cast<long>(want.size()))), want) << r.out;
+  EXPECT_EQ(std::vector<std::string>(first, std::min(lines.end(), first + static_cast<long>(want.size()))), want)
+      << r.out;
   EXPECT_TRUE(r.HasLine("P gallery-refresh " + file));
   EXPECT_TRUE(r.HasLine("P sfx fx soundShutter"));
 }
@@ -214,7 +224,7 @@ TEST(Capture, MessagesByLanguageReadAtStart) {
     zt::GameFixture game(rig.options);
     game.Eng().Prefs().SetString("Language", c.language);
     game.Eng().Prefs().Save();
-    game.Restart();  // the code is read once, before the first frame
+    game.Restart();                                  // the code is read once, before the first frame
     game.Eng().Prefs().SetString("Language", "es");  // a later choice does not change it
     game.CallOperation("Capture", "StoragePermissionRequest");
     game.Frames(1);
@@ -245,9 +255,11 @@ Outcome RunCapture(zt::GameFixture& game) {
   bool blinked = capture->blink->ActiveSelf();
   game.Wait(0.7);
   game.Frames(1);
-  return {capture->PopupPathInfo->text,
-          capture->ButtonRestart->ActiveSelf() && capture->ButtonShare->ActiveSelf() && capture->ButtonSave->ActiveSelf(),
-          game.Game().PopupSave->ActiveSelf(), blinked && !capture->blink->ActiveSelf(), FilesBelow(game.Home() / "storage")};
+  return {
+      capture->PopupPathInfo->text,
+      capture->ButtonRestart->ActiveSelf() && capture->ButtonShare->ActiveSelf() && capture->ButtonSave->ActiveSelf(),
+      game.Game().PopupSave->ActiveSelf(), blinked && !capture->blink->ActiveSelf(),
+      FilesBelow(game.Home() / "storage")};
 }
 
 TEST(Capture, AFullDiskIsReportedAndLeavesNoFile) {
@@ -261,7 +273,8 @@ TEST(Capture, AFullDiskIsReportedAndLeavesNoFile) {
   EXPECT_TRUE(o.files.empty()) << o.files.front();
   bool reported = false;
   for (const std::string& l : game.Lines())
-    reported |= l.starts_with("D Error : ") && l.ends_with("/storage/emulated/0/Zorvik/20240131_235959.jpg: write: No space left on device");
+    reported |= l.starts_with("D Error : ") &&
+                l.ends_with("/storage/emulated/0/Zorvik/20240131_235959.jpg: write: No space left on device");
   EXPECT_TRUE(reported);
 }
 
@@ -335,10 +348,12 @@ TEST(Capture, ThePicturesFolderFullOrInTheWay) {
     EXPECT_EQ(dump["Capture.PopupPathInfo.text"], kSorry) << r.out;
     EXPECT_TRUE(dump["Capture.ButtonRestart.active"] && dump["Capture.ButtonSave.active"]);
     EXPECT_TRUE(r.Dumps().at(1)["GameManager.PopupSave.active"]);
-    EXPECT_EQ(r.Count("P save-jpeg " + (home.Path() / "Pictures/Zorvik/20240131_235959.jpg").string() + " 75 1080x1540"),
-              limit ? 1u : 0u);
+    EXPECT_EQ(
+        r.Count("P save-jpeg " + (home.Path() / "Pictures/Zorvik/20240131_235959.jpg").string() + " 75 1080x1540"),
+        limit ? 1u : 0u);
     std::vector<std::string> files = FilesBelow(home.Path() / "Pictures");
-    EXPECT_EQ(files, limit ? std::vector<std::string>{} : std::vector<std::string>{"Zorvik"}) << "half-written file left";
+    EXPECT_EQ(files, limit ? std::vector<std::string>{} : std::vector<std::string>{"Zorvik"})
+        << "half-written file left";
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Assets/Scripts/Share.h"
@@ -108,7 +108,8 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
 
 // Waits for the picture the share hands to its writer thread; the rename makes it whole at once.
 std::vector<uint8_t> AwaitFile(const std::filesystem::path& p) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(p); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return ReadFile(p);
 }
 

@@ -18,7 +18,8 @@ void LineRecorder::Keep(char tag, std::string_view line) {
   if (enabled) lines.push_back(std::move(s));
 }
 
-GameFixture::GameFixture(const GameOptions& options) : home_("zorvik-game", true), media_(options.media), permissions_(options.permissions) {
+GameFixture::GameFixture(const GameOptions& options)
+    : home_("zorvik-game", true), media_(options.media), permissions_(options.permissions) {
   scene::RegisterComponents();
   settings_.seed = options.seed;
   settings_.app = app::Identity();
@@ -47,7 +48,9 @@ GameFixture::~GameFixture() {
   zk::SetLogSink(previousSink_);
 }
 
-void GameFixture::Launch() { app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_, &network_); }
+void GameFixture::Launch() {
+  app_ = std::make_unique<zk::AppInstance>(settings_, services_, audio_, permissions_, media_, &network_);
+}
 
 void GameFixture::Restart() {
   app_.reset();  // its quit step runs first

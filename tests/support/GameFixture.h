@@ -108,7 +108,8 @@ class GameFixture {
   zk::LogSink* previousSink_ = nullptr;
   zk::HeadlessServices services_;
   zk::NullAudioOutput audio_;
-  zk::ads::SimulatedNetwork network_{zk::ads::SimulatedNetwork::Clock::Script, "ca-app-pub-0000000000000000~0000000000"};
+  zk::ads::SimulatedNetwork network_{zk::ads::SimulatedNetwork::Clock::Script,
+                                     "ca-app-pub-0000000000000000~0000000000"};
   std::unique_ptr<zk::AppInstance> app_;
 };
 

@@ -66,7 +66,8 @@ RunResult RunScript(const std::string& script, const RunOptions& options) {
     own = std::make_unique<TempHome>();
     home = own.get();
   }
-  std::vector<std::string> args = {"--headless", "--seed", std::to_string(options.seed), "--home", home->Path().string()};
+  std::vector<std::string> args = {"--headless", "--seed", std::to_string(options.seed), "--home",
+                                   home->Path().string()};
   args.insert(args.end(), options.args.begin(), options.args.end());
   args.insert(args.end(), {"--script", "-"});
   return RunArgs(args, script);

@@ -31,8 +31,8 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;  // extra launch options
-  const TempHome* home = nullptr; // a fresh one when unset
+  std::vector<std::string> args;   // extra launch options
+  const TempHome* home = nullptr;  // a fresh one when unset
   unsigned long long seed = 1;
 };
 

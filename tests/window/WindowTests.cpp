@@ -88,7 +88,8 @@ struct Shot {
           const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
           for (int k = 0; k < 4; ++k) {
             int nx = px + dx[k], ny = py + dy[k];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny) * w + nx] || !white(nx, ny)) continue;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny) * w + nx] || !white(nx, ny))
+              continue;
             seen[static_cast<size_t>(ny) * w + nx] = 1;
             stack.push_back({nx, ny});
           }
@@ -265,7 +266,8 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
   touch(game.AnyWrong());
   Shot result = window.Screenshot(shots / "5-result.png");
   EXPECT_EQ(result.Cards(), 0);
-  EXPECT_GT(result.Share({-440, -200}, {40, 700}, [](zk::Color c) { return c.r == 130 && c.g == 130 && c.b == 140; }), 0.3)
+  EXPECT_GT(result.Share({-440, -200}, {40, 700}, [](zk::Color c) { return c.r == 130 && c.g == 130 && c.b == 140; }),
+            0.3)
       << "three finds: the grey panel of the lowest grade";
   EXPECT_GT(result.Share({0, 360}, {900, 100}, Light), 0.02) << "the score line";
   EXPECT_EQ(game.Game().score, "3");

@@ -23,7 +23,9 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& log,
             int keepFd) {
@@ -50,7 +52,8 @@ int WaitExit(pid_t pid, std::chrono::seconds patience) {
   auto end = std::chrono::steady_clock::now() + patience;
   int status = 0;
   while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::this_thread::sleep_for(20ms);
   }
   ::kill(pid, SIGKILL);

@@ -33,11 +33,14 @@ std::optional<const AudioClip*> ClipNamed(const ClassInfo& info, const Component
   return std::nullopt;
 }
 
-
 }  // namespace
 
 Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
-    : config_(std::move(config)), out_(out), err_(err), output_(out), permissions_(config_.sdk),
+    : config_(std::move(config)),
+      out_(out),
+      err_(err),
+      output_(out),
+      permissions_(config_.sdk),
       cameras_(nullptr, config_.deviceLanguage),
       network_(ads::SimulatedNetwork::Clock::Script, config_.launch.adsAppId) {
   services_.deviceLanguage = config_.deviceLanguage;
@@ -49,10 +52,10 @@ Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
   services_.picturesPath = config_.launch.paths.pictures.string();
   services_.storageRoot = config_.launch.paths.home;
   // The phone's gallery is its shared storage's Pictures, the desktop's the user's pictures.
-  screenshots_ = std::make_unique<FileScreenshots>(config_.android ? "/storage/emulated/0/Pictures" : services_.picturesPath);
-  services_.persistentDataPath = config_.android
-                                     ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"
-                                     : config_.launch.paths.data.string();
+  screenshots_ =
+      std::make_unique<FileScreenshots>(config_.android ? "/storage/emulated/0/Pictures" : services_.picturesPath);
+  services_.persistentDataPath = config_.android ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"
+                                                 : config_.launch.paths.data.string();
   SetLogSink(&output_);
 }
 
@@ -74,13 +77,16 @@ void Driver::Launch() {
     settings.prefsOpened = [values = std::move(*prefs)](PreferenceStore& store) {
       store.Clear();
       for (const auto& [key, value] : values) {
-        if (auto* i = std::get_if<int32_t>(&value)) store.SetInt(key, *i);
-        else if (auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
-        else store.SetString(key, std::get<std::string>(value));
+        if (auto* i = std::get_if<int32_t>(&value))
+          store.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value))
+          store.SetFloat(key, *f);
+        else
+          store.SetString(key, std::get<std::string>(value));
       }
     };
   app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
-                                     MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
+                                       MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
   ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 
@@ -210,8 +216,8 @@ void Driver::Execute(const std::vector<std::string>& w) {
   } else if (cmd == "key") {
     arity(1, 1);
     std::optional<NavKey> key = NavKeyFromWord(w[1]);
-    Expect(key.has_value(), "key wants escape, tab, shift-tab, up, down, left, right, enter or backspace, not '" +
-                                w[1] + "'");
+    Expect(key.has_value(),
+           "key wants escape, tab, shift-tab, up, down, left, right, enter or backspace, not '" + w[1] + "'");
     if (ui_->Key(*key)) nextInput_.escapeDown = true;
   } else if (cmd == "pointer") {
     Pointer(w);
@@ -275,17 +281,31 @@ void Driver::Call(const std::vector<std::string>& w) {
   Expect(op && op->isPublic, cls + " has no public operation " + opName);
   Component* target = Eng().GetScene().FindComponent(cls);
   Expect(target, "the scene holds no " + cls);
-  Expect(w.size() - 2 == op->params.size(),
-         opName + " takes " + std::to_string(op->params.size()) + " argument(s)");
+  Expect(w.size() - 2 == op->params.size(), opName + " takes " + std::to_string(op->params.size()) + " argument(s)");
   std::vector<Value> args;
   for (size_t i = 0; i < op->params.size(); ++i) {
     const std::string& word = w[i + 2];
     ArgKind kind = op->params[i];
     bool ok = true;
     switch (kind) {
-      case ArgKind::Bool: { bool b = false; ok = ParseBool(word, b); args.emplace_back(b); break; }
-      case ArgKind::Int: { int n = 0; ok = ParseInt(word, n); args.emplace_back(n); break; }
-      case ArgKind::Float: { float f = 0; ok = ParseFloat(word, f); args.emplace_back(f); break; }
+      case ArgKind::Bool: {
+        bool b = false;
+        ok = ParseBool(word, b);
+        args.emplace_back(b);
+        break;
+      }
+      case ArgKind::Int: {
+        int n = 0;
+        ok = ParseInt(word, n);
+        args.emplace_back(n);
+        break;
+      }
+      case ArgKind::Float: {
+        float f = 0;
+        ok = ParseFloat(word, f);
+        args.emplace_back(f);
+        break;
+      }
       case ArgKind::String: args.emplace_back(word); break;
       case ArgKind::Object: {
         SceneObject* obj = Eng().GetScene().FindObject(word);
@@ -436,7 +456,8 @@ void Driver::Ads(const std::vector<std::string>& w) {
       Expect(args == 2, "ads event KIND paid VALUE CURRENCY");
       long long value = 0;
       auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), value);
-      Expect(ec == std::errc() && end == w[4].data() + w[4].size(), "a paid value is a whole number, not '" + w[4] + "'");
+      Expect(ec == std::errc() && end == w[4].data() + w[4].size(),
+             "a paid value is a whole number, not '" + w[4] + "'");
       e.value = {value, w[5]};
     } else if (*event == ads::EventKind::Failed || *event == ads::EventKind::FailedToOpen) {
       Expect(args == 1, "ads event KIND " + w[3] + " \"TEXT\"");

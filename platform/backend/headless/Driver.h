@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/android/PermissionBridge.h"
 #include "platform/ads/SimulatedNetwork.h"
+#include "platform/android/PermissionBridge.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/Host.h"
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/backend/headless/Script.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/ui/Interaction.h"
 #include "platform/render/SoftwareCameras.h"
 #include "platform/screenshot/ScreenshotPackage.h"
+#include "platform/ui/Interaction.h"
 
 namespace zk {
 

@@ -26,9 +26,12 @@ LocalTime LocalTimeFromSeconds(long long count) {
   const sys_days midnight = floor<days>(at);
   const year_month_day date{midnight};
   const hh_mm_ss<seconds> time{at - midnight};
-  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()),
+          static_cast<int>(time.seconds().count())};
 }
 
 std::filesystem::path HeadlessServices::HostPath(const std::string& appPath) {

@@ -33,8 +33,8 @@ class HeadlessServices final : public AppServices {
   std::string picturesPath;
   std::filesystem::path storageRoot;  // where the phone's /storage lies
   bool android = false;
-  long long clockStart = 0;     // the local clock at launch, as seconds of a naive calendar
-  double scriptSeconds = 0;      // script time since the driver started
+  long long clockStart = 0;  // the local clock at launch, as seconds of a naive calendar
+  double scriptSeconds = 0;  // script time since the driver started
 };
 
 // Converts between a naive local calendar time and a second count (no time zone involved).

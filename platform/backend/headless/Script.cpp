@@ -31,10 +31,14 @@ std::vector<std::string> SplitScriptLine(std::string_view line) {
         }
         if (i >= line.size()) break;
         char e = line[i++];
-        if (e == 'n') word += '\n';
-        else if (e == '"') word += '"';
-        else if (e == '\\') word += '\\';
-        else throw ScriptError(std::string("unknown escape \\") + e);
+        if (e == 'n')
+          word += '\n';
+        else if (e == '"')
+          word += '"';
+        else if (e == '\\')
+          word += '\\';
+        else
+          throw ScriptError(std::string("unknown escape \\") + e);
       }
       if (!closed) throw ScriptError("unterminated quote");
     } else {

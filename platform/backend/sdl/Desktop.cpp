@@ -36,15 +36,16 @@ namespace {
 // Window events after which the window's pixels may be gone (focus and the pointer leave them be).
 bool PixelsLost(Uint8 event) {
   return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
-         event == SDL_WINDOWEVENT_MAXIMIZED || event == SDL_WINDOWEVENT_RESIZED || event == SDL_WINDOWEVENT_SIZE_CHANGED;
+         event == SDL_WINDOWEVENT_MAXIMIZED || event == SDL_WINDOWEVENT_RESIZED ||
+         event == SDL_WINDOWEVENT_SIZE_CHANGED;
 }
 
 constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
 constexpr Uint32 kFrameMs = 16;
 constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
-constexpr double kOverlayRefresh = 0.25;           // seconds between draws for a notice alone
-constexpr Uint32 kCaretMs = 530;                   // the caret shows this long, then hides as long
-constexpr Uint32 kKeepDecodedAheadMs = 5000;       // after the first frame: pictures decoded ahead wait this long
+constexpr double kOverlayRefresh = 0.25;          // seconds between draws for a notice alone
+constexpr Uint32 kCaretMs = 530;                  // the caret shows this long, then hides as long
+constexpr Uint32 kKeepDecodedAheadMs = 5000;      // after the first frame: pictures decoded ahead wait this long
 
 // Wakes the window from its rest, from any thread: one event waits in the queue at most.
 class Waker {
@@ -270,8 +271,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       add("--device-language", services.DeviceLanguage());
       add("--network", NetworkWord(services.NetworkReachability()));
       add("--clock", ClockWord(services.Now()));
-      add("--screen", std::to_string(static_cast<int>(launch.screen.x)) + "x" +
-                          std::to_string(static_cast<int>(launch.screen.y)));
+      add("--screen",
+          std::to_string(static_cast<int>(launch.screen.x)) + "x" + std::to_string(static_cast<int>(launch.screen.y)));
       if (options.android) {
         add("--platform", "android");
         add("--sdk", std::to_string(options.sdk));
@@ -432,7 +433,8 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
           SDL_WaitEvent(nullptr);
         else
           SDL_WaitEventTimeout(nullptr, ms);
-        rested = static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+        rested = static_cast<double>(SDL_GetPerformanceCounter() - from) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
       } else if (spent < kFrameMs) {
         SDL_Delay(kFrameMs - spent);
       }

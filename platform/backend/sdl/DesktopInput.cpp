@@ -63,10 +63,8 @@ bool DesktopInput::OverlayTakes(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_MOUSEWHEEL:
-    case SDL_TEXTINPUT:
-      return overlay_->Modal();
-    default:
-      return false;
+    case SDL_TEXTINPUT: return overlay_->Modal();
+    default: return false;
   }
   // The game lets go of whatever it held when the overlay took over.
   fingers_.clear();
@@ -78,9 +76,7 @@ bool DesktopInput::OverlayTakes(const SDL_Event& e) {
 void DesktopInput::Handle(const SDL_Event& e) {
   if (OverlayTakes(e)) return;
   switch (e.type) {
-    case SDL_QUIT:
-      close_ = true;
-      break;
+    case SDL_QUIT: close_ = true; break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT) break;
       activity_ = true;
@@ -117,9 +113,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_FINGERUP:
-      fingers_.erase(e.tfinger.fingerId);
-      break;
+    case SDL_FINGERUP: fingers_.erase(e.tfinger.fingerId); break;
     case SDL_KEYDOWN:
       activity_ = true;
       KeyDown(e.key);
@@ -142,8 +136,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
         activity_ = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -151,8 +144,8 @@ void DesktopInput::KeyDown(const SDL_KeyboardEvent& key) {
   SDL_Keycode k = key.keysym.sym;
   bool typing = ui_.Typing() != nullptr;
   // Held keys repeat for moving and deleting, not for pressing.
-  bool repeats = k == SDLK_TAB || k == SDLK_BACKSPACE || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT ||
-                 k == SDLK_RIGHT;
+  bool repeats =
+      k == SDLK_TAB || k == SDLK_BACKSPACE || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT;
   if (key.repeat && !repeats) return;
   switch (k) {
     case SDLK_ESCAPE:
@@ -192,8 +185,7 @@ InputFrame DesktopInput::TakeFrame() {
   ui_.BeginFrame();
   if (!f.touches.empty()) {
     std::string line = "touch";
-    for (const Touch& t : f.touches)
-      line += " " + ScriptPoint(t.position) + "," + ScriptPoint(t.deltaPosition);
+    for (const Touch& t : f.touches) line += " " + ScriptPoint(t.position) + "," + ScriptPoint(t.deltaPosition);
     Note(line);
   }
   return f;

@@ -103,8 +103,14 @@ void OverlayShareSheet::Open(const ShareContent& content) {
          if (a.copy) a.copy(url);
          overlay.ShowNotice("Link copied");
        }},
-      {"open link", [a, url] { if (a.open) a.open(url); }},
-      {"e-mail", [a, url, subject] { if (a.open) a.open(MailtoLink(subject, url)); }},
+      {"open link",
+       [a, url] {
+         if (a.open) a.open(url);
+       }},
+      {"e-mail",
+       [a, url, subject] {
+         if (a.open) a.open(MailtoLink(subject, url));
+       }},
   };
   overlay_.Push(std::make_unique<SheetLayer>(subject, url, std::move(actions)));
 }

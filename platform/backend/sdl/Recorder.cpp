@@ -10,7 +10,8 @@ namespace zk {
 
 std::string ScriptWord(std::string_view text) {
   bool plain = !text.empty() && text[0] != '#';
-  for (char c : text) plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  for (char c : text)
+    plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
   if (plain) return std::string(text);
   std::string out = "\"";
   for (char c : text) {

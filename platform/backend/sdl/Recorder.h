@@ -25,7 +25,8 @@ class Recorder final : public LogSink {
 
   // Lines go on to `inner` as well.
   void SetInner(LogSink* inner) { inner_ = inner; }
-  void Opening(const std::vector<std::string>& launchWords, const std::vector<std::pair<std::string, PrefValue>>& prefs);
+  void Opening(const std::vector<std::string>& launchWords,
+               const std::vector<std::pair<std::string, PrefValue>>& prefs);
   // An input between two frames, as a script line.
   void Line(const std::string& line);
   void FrameDone() { ++pendingFrames_; }

@@ -118,7 +118,9 @@ class NoticeLayer final : public OverlayLayer {
 }  // namespace
 
 bool Tapped(Vec2 down, Vec2 up, Vec2 center, Vec2 size) {
-  auto inside = [&](Vec2 p) { return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2; };
+  auto inside = [&](Vec2 p) {
+    return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
+  };
   return inside(down) && inside(up);
 }
 
@@ -175,7 +177,8 @@ float OverlayPainter::TextHeight(std::string_view text, float width, float fontS
   std::string key = LinesKey(text, style);
   render::CachedTexture* known = cache_.Find(key, frame_);
   if (!known)
-    known = &cache_.Put(key, {nullptr, static_cast<int>(render::WrapText(fonts_, text, style).size()), 0, {}, 0}, frame_);
+    known =
+        &cache_.Put(key, {nullptr, static_cast<int>(render::WrapText(fonts_, text, style).size()), 0, {}, 0}, frame_);
   return static_cast<float>(known->width) * fontSize * 1.3f;
 }
 
@@ -190,8 +193,9 @@ float OverlayPainter::Text(std::string_view text, float centerX, float top, floa
     // The lines it was set in are the count TextHeight would wrap it again for.
     if (std::string lines = LinesKey(text, style); !block.lines.empty() && !cache_.Find(lines, frame_))
       cache_.Put(lines, {nullptr, static_cast<int>(block.lines.size()), 0, {}, 0}, frame_);
-    t = &cache_.Put(key, {block.surface ? render::Upload(renderer_, block.surface.get()) : nullptr, block.width,
-                          block.height, block.lines, 0},
+    t = &cache_.Put(key,
+                    {block.surface ? render::Upload(renderer_, block.surface.get()) : nullptr, block.width,
+                     block.height, block.lines, 0},
                     frame_);
   }
   float height = TextHeight(text, width, fontSize, bold);
