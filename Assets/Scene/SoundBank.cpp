@@ -29,17 +29,20 @@ SoundBank& Bank() {
 
 const SoundBank& Sounds() { return Bank(); }
 
-void SynthesizeSounds() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    SoundBank& b = Bank();
-    b.clickAC.samples = synth::Click();
-    b.soundCorrect.samples = synth::Correct();
-    b.soundWrong.samples = synth::Wrong();
-    b.soundShutter.samples = synth::Shutter();
-    for (size_t i = 0; i < b.result.size(); ++i) b.result[i].samples = synth::ResultJingle(static_cast<int>(i));
-    for (size_t i = 0; i < b.tracks.size(); ++i) b.tracks[i].samples = synth::Track(static_cast<int>(i));
-  });
+void SynthesizeSounds(std::stop_token stop) {
+  static std::mutex making;
+  std::lock_guard lock(making);
+  SoundBank& b = Bank();
+  auto fill = [&stop](zk::AudioClip& clip, auto make) {
+    if (clip.samples.empty() && !stop.stop_requested()) clip.samples = make();
+  };
+  fill(b.clickAC, synth::Click);
+  fill(b.soundCorrect, synth::Correct);
+  fill(b.soundWrong, synth::Wrong);
+  fill(b.soundShutter, synth::Shutter);
+  for (size_t i = 0; i < b.result.size(); ++i)
+    fill(b.result[i], [i] { return synth::ResultJingle(static_cast<int>(i)); });
+  for (size_t i = 0; i < b.tracks.size(); ++i) fill(b.tracks[i], [i] { return synth::Track(static_cast<int>(i)); });
 }
 
 }  // namespace scene

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <stop_token>
 
 #include "platform/audio/Audio.h"
 
@@ -14,6 +15,8 @@ struct SoundBank {
 
 const SoundBank& Sounds();
 // Fills every clip of Sounds() with its samples, once; any thread may ask, the first one pays.
-void SynthesizeSounds();
+// A stop asked for leaves the clips not yet made empty (a later call makes them): a program that
+// ends meanwhile waits for one clip, not for all of them.
+void SynthesizeSounds(std::stop_token stop = {});
 
 }  // namespace scene

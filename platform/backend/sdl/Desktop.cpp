@@ -423,6 +423,9 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
           shownAt = 0;
         }
       }
+      // A quit asked for in this frame (a button, a key, work from another thread) ends the
+      // window now: resting first would leave it up until the next event.
+      if (engine.QuitRequested() || input.CloseRequested()) break;
       Uint32 spent = SDL_GetTicks() - frameStart;
       std::optional<double> rest = restFor(held);
       if (!rest || *rest * 1000 > kFrameMs) {

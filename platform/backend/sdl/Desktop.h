@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ struct DesktopOptions {
   std::string packageId;
   // Fills the clips with their samples; run off the main thread once audio is open, so the
   // window shows at once and nothing is made when no sound can be heard.
-  std::function<void()> prepareSounds = {};
+  std::function<void(std::stop_token)> prepareSounds = {};
   // What the machine reports unless these say otherwise (the launch options).
   std::optional<std::string> deviceLanguage = {};
   std::optional<Reachability> network = {};

@@ -8,26 +8,27 @@ Mixer::Settings SettingsOf(const AudioSource& s) { return {s.loop, s.mute, s.vol
 }  // namespace
 
 SdlAudioOutput::~SdlAudioOutput() {
+  opener_.request_stop();
   if (opener_.joinable()) opener_.join();
   // Closing waits for the callback, which takes the mutex: never under it.
   if (device_) SDL_CloseAudioDevice(device_);
   if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioOutput::OpenInBackground(std::function<void()> prepare) {
+void SdlAudioOutput::OpenInBackground(std::function<void(std::stop_token)> prepare) {
   {
     std::lock_guard lock(mutex_);
     if (state_ != State::Idle) return;
     state_ = State::Opening;
     mixer_.SetReady(false);
   }
-  opener_ = std::jthread([this, prepare = std::move(prepare)] {
-    Open(prepare);
+  opener_ = std::jthread([this, prepare = std::move(prepare)](std::stop_token stop) {
+    Open(prepare, stop);
     SDL_TLSCleanup();  // SDL keeps its error text per thread; not ours, so it is not freed for us
   });
 }
 
-void SdlAudioOutput::Open(const std::function<void()>& prepare) {
+void SdlAudioOutput::Open(const std::function<void(std::stop_token)>& prepare, std::stop_token stop) {
   auto fail = [this](std::string why) {
     Debug::Log("audio: " + why + "; playing without sound");
     {
@@ -63,7 +64,8 @@ void SdlAudioOutput::Open(const std::function<void()>& prepare) {
   }
   settled_.notify_all();
   SDL_PauseAudioDevice(device_, 0);
-  if (prepare) prepare();
+  if (prepare) prepare(stop);
+  if (stop.stop_requested()) return;  // the clips may be half made; nothing more will play
   Locked([&] { mixer_.SetReady(true); });
 }
 

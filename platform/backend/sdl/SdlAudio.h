@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -28,7 +29,13 @@ class SdlAudioOutput final : public AudioOutput {
   // again on that thread (SDL's device watcher with it, which would wake ten times a second), the
   // log says so, and every call does nothing from then on. Call it once, after the window's hints
   // are set: SDL reads its hints while opening.
-  void OpenInBackground(std::function<void()> prepare);
+  // `prepare` is asked to stop when the output goes: the program does not wait for all of it.
+  void OpenInBackground(std::function<void(std::stop_token)> prepare);
+  void OpenInBackground(std::function<void()> prepare) {
+    OpenInBackground([p = std::move(prepare)](std::stop_token) {
+      if (p) p();
+    });
+  }
   // Waits for the opening to end: whether a device opened (false before OpenInBackground).
   bool WaitOpened();
   // Why no device opened; empty while opening and once open.
@@ -45,7 +52,7 @@ class SdlAudioOutput final : public AudioOutput {
  private:
   enum class State { Idle, Opening, Open, Failed };
   static void Callback(void* self, Uint8* stream, int len);
-  void Open(const std::function<void()>& prepare);
+  void Open(const std::function<void(std::stop_token)>& prepare, std::stop_token stop);
   template <class F>
   void Locked(F&& f);
 
