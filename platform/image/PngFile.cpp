@@ -1,6 +1,9 @@
 #include "platform/image/PngFile.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -15,6 +18,21 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Only a regular file is a picture: a FIFO put in a picture's place would block the open (and the
+// frame with it), and a device such as /dev/zero never ends.
+File OpenPicture(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  File file(::fdopen(fd, "rb"));
+  if (!file) ::close(fd);
+  return file;
+}
 
 // Reads the header into `image`; false (with `image` freed) for anything not a picture of ours.
 bool BeginRead(std::FILE* file, png_image& image) {
@@ -35,7 +53,7 @@ bool BeginRead(std::FILE* file, png_image& image) {
 }  // namespace
 
 std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  File file = OpenPicture(path);
   png_image image;
   if (!file || !BeginRead(file.get(), image)) return std::nullopt;
   image.format = PNG_FORMAT_RGBA;
@@ -53,7 +71,7 @@ std::optional<RgbaImage> LoadPicturePng(const std::filesystem::path& path) {
 }
 
 std::optional<PngSize> ReadPngSize(const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  File file = OpenPicture(path);
   png_image image;
   if (!file || !BeginRead(file.get(), image)) return std::nullopt;
   PngSize size{static_cast<int>(image.width), static_cast<int>(image.height)};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -134,11 +135,23 @@ TEST(LoadPicturePng, RejectsDamagedFiles) {
   }
 }
 
-TEST(LoadPicturePng, RejectsMissingFileAndDirectory) {
-  EXPECT_FALSE(LoadPicturePng(kDir / "no_such_picture.png").has_value());
-  EXPECT_FALSE(LoadPicturePng(kDir).has_value());
-  EXPECT_FALSE(zk::ReadPngSize(kDir / "no_such_picture.png").has_value());
-  EXPECT_FALSE(zk::ReadPngSize(kDir).has_value());
+// Whatever stands in a picture's place that is not a file is refused at once: a FIFO with no
+// writer would block the open forever, a device would be read without end.
+TEST(LoadPicturePng, RejectsWhatIsNotARegularFile) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "zorvik_load_not_files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto device = dir / "zero.png";
+  std::filesystem::create_symlink("/dev/zero", device);
+  const auto loop = dir / "loop.png";
+  std::filesystem::create_symlink(loop, loop);
+  for (const auto& path : {kDir / "no_such_picture.png", kDir, fifo, device, loop}) {
+    EXPECT_FALSE(LoadPicturePng(path).has_value()) << path;
+    EXPECT_FALSE(zk::ReadPngSize(path).has_value()) << path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
