@@ -18,10 +18,12 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$runs/$name/corpus"
-  dict=()
-  [ -f "$here/$name.dict" ] && dict=("-dict=$here/$name.dict")
+  extra=()
+  [ -f "$here/$name.dict" ] && extra=("-dict=$here/$name.dict")
+  # NAME.options: flags of that target's own, one a line (a longer input limit, say).
+  [ -f "$here/$name.options" ] && mapfile -t -O "${#extra[@]}" extra < "$here/$name.options"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "${dict[@]}" -artifact_prefix="$runs/$name/" "$runs/$name/corpus" "$here/corpus/$name" \
+    "${extra[@]}" -artifact_prefix="$runs/$name/" "$runs/$name/corpus" "$here/corpus/$name" \
     >"$runs/$name/log" 2>&1 &
   names+=("$name")
   pids+=($!)
