@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,3 +230,65 @@ TEST(RefusedCalls, ThroughTheDriverAreScriptErrorsAndThroughAButtonAnErrorLine) 
 }
 
 }  // namespace
+
+namespace {
+
+// Seeded sequences of calls in one game, across frames, restarts and scene reloads: what one
+// call leaves behind (a pending sequence, a scheduled call, a stored value) meets the next.
+// Each seed is a fixed sequence, so a failure names one that replays.
+std::vector<std::string> PlaySequence(uint32_t seed, zt::GameFixture& g) {
+  std::vector<std::string> done;
+  std::mt19937 pick(seed);
+  const std::vector<Target> targets = PublicOperations();
+  auto below = [&pick](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(pick); };
+  g.Frames(1);
+  for (int step = 0; step < 40; ++step) {
+    if (g.QuitRequested()) {  // a quitting call ends the process; the player starts it again
+      g.Restart();
+      done.push_back("(quit) restart");
+    }
+    const size_t what = below(10);
+    if (what == 0) {
+      g.Restart();
+      done.push_back("restart");
+    } else if (what == 1) {
+      g.ReloadScene();
+      done.push_back("reload-scene");
+    } else {
+      const Target& t = targets[below(targets.size())];
+      zk::Component* target = Find(g, t.component);
+      if (!target) continue;
+      std::vector<Value> args;
+      for (ArgKind kind : t.op->params) {
+        std::vector<Value> edges = Edges(kind, g);
+        args.push_back(edges[below(edges.size())]);
+      }
+      (void)t.op->Call(*target, args);
+      done.push_back(t.component + "." + t.op->name);
+    }
+    g.Frames(1 + static_cast<int>(below(45)));
+  }
+  return done;
+}
+
+}  // namespace
+
+TEST(CallSequences, AnyOrderOfCallsLeavesAGameThatStartsAgain) {
+  for (uint32_t seed = 1; seed <= 64; ++seed) {
+    zt::GameFixture g;
+    const std::vector<std::string> done = PlaySequence(seed, g);
+    std::string trail;
+    for (const std::string& d : done) trail += d + " ";
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + trail);
+    // Whatever the calls left stored, the next launch plays a run from its first step.
+    g.Restart();
+    Reach(g, State::Quest);
+    if (HasFatalFailure()) return;
+    zk::SceneObject* newest = g.Newest();
+    ASSERT_NE(newest, nullptr);
+    const size_t before = g.QuestCards().size();
+    ASSERT_TRUE(g.Select(newest));
+    g.Wait(1.5);
+    EXPECT_EQ(g.QuestCards().size(), before + 1);
+  }
+}
