@@ -13,7 +13,7 @@
 namespace zk::render {
 namespace {
 
-// Decoded pixels up to this size stay with their picture (a 128 px card is 64 KB).
+// Decoded pixels up to this size stay with their picture (a 128 px square is 64 KB).
 constexpr size_t kKeepBytes = 256 * 1024;
 
 std::atomic<uint64_t> decodes{0};

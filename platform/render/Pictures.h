@@ -22,7 +22,7 @@ struct PictureSize {
 // The picture's size from its file's header (read once), or nullopt when the file cannot be read.
 std::optional<PictureSize> SizeOf(const Picture& picture);
 // The decoded pixels, or null when the file cannot be read (said once in the log; not read again).
-// A small picture (a card's) stays decoded in the picture's cache, since every new card size scales
+// A small picture (a flat group's) stays decoded in the picture's cache, since every new size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
 std::shared_ptr<const RgbaImage> Decoded(const Picture& picture);
 // Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a

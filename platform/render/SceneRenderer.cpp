@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
@@ -40,12 +41,11 @@ Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
-    : renderer_(renderer), fonts_(fonts ? std::move(fonts) : std::make_shared<FontSet>()) {
+    : renderer_(renderer),
+      fonts_(fonts ? std::move(fonts) : std::make_shared<FontSet>()),
+      blitter_(renderer),
+      flat_(renderer, cache_) {
   if (!fonts_->Ready()) Debug::Log("render: no Noto Sans font found; text is left out");
-  SDL_RendererInfo info{};
-  bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-  accelerated_ = known && !(info.flags & SDL_RENDERER_SOFTWARE);
-  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -78,57 +78,23 @@ SDL_Rect SceneRenderer::Place(const Box& box, const Xform& xf, int w, int h) con
   return {static_cast<int>(std::lround(cx - pw / 2.0f)), static_cast<int>(std::lround(cy - ph / 2.0f)), pw, ph};
 }
 
-void SceneRenderer::Blit(const CachedTexture& t, const SDL_Rect& dst, Color mod, float alpha) {
-  if (!t.texture || dst.w <= 0 || dst.h <= 0) return;
-  auto a = static_cast<uint8_t>(std::clamp(alpha * mod.a, 0.0f, 255.0f));
-  if (a == 0) return;
-  int tw = 0, th = 0;
-  SDL_QueryTexture(t.texture.get(), nullptr, nullptr, &tw, &th);
-  bool plain = a == 255 && mod.r == 255 && mod.g == 255 && mod.b == 255;
-  bool unscaled = dst.w == tw && dst.h == th;
-  Op op;
-  op.texture = t.texture.get();
-  op.id = t.id;
-  op.dst = dst;
-  op.clip = clip_;
-  op.color =
-      static_cast<uint32_t>(mod.r) << 24 | static_cast<uint32_t>(mod.g) << 16 | static_cast<uint32_t>(mod.b) << 8 | a;
-  op.how = plain && unscaled && SolidityOf(op.texture) ? Op::Solid : Op::Blend;
-  op.scaled = !unscaled;
-  ops_.push_back(op);
-}
-
-void SceneRenderer::Fill(const SDL_Rect& dst, Color c) {
-  if (dst.w <= 0 || dst.h <= 0 || c.a == 0) return;
-  Op op;
-  op.dst = dst;
-  op.clip = clip_;
-  op.color =
-      static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
-  op.how = Op::Fill;
-  ops_.push_back(op);
-}
-
 CachedTexture* SceneRenderer::Shape(const std::string& key, int w, int h, const ShapeStyle& style) {
   if (CachedTexture* hit = cache_.Find(key, frame_)) return hit;
   SurfacePtr s = render::DrawShape(style);
   return &cache_.Put(key, {Upload(renderer_, s.get()), w, h, {}, 0}, frame_);
 }
 
-void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
+void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   ++frame_;
-  composing_ = std::chrono::steady_clock::duration::zero();
-  pending_ = false;
-  directBlends_ = 0;
+  flat_.StartFrame(frame_);
   state_ = state;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   viewport_ = FitDesign(outW, outH, scene.CanvasSize());
   ApplyGridLayouts(scene.Root());
-  ops_.clear();
-  clip_ = {0, 0, outW, outH};
-  DrawBackdrop(scene);
-  clip_ = {viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+  list_.Clear({0, 0, outW, outH});
+  DrawBackdrop(scene, outW, outH);
+  list_.SetClip({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
   caretText_ = nullptr;
   hiddenText_ = nullptr;
   inputText_ = nullptr;
@@ -147,29 +113,21 @@ void SceneRenderer::Draw(Scene& scene, const DrawState& state) {
     const SceneObject& child = *root.Child(i);
     DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
   }
-  const bool all = !keepPixels_ || whole_ || outW != lastW_ || outH != lastH_;
-  fromLayer_ = false;
-  if (all) {
-    damage_ = {{0, 0, outW, outH}};
-    DrawWhole(outW, outH);
-  } else {
-    damage_ = Changed(lastOps_, outW, outH);
-    for (const SDL_Rect& r : damage_) Run(r, ops_);
-    layer_.reset();  // the output keeps the frame itself
-    layerOps_.clear();
-  }
-  lastOps_.swap(ops_);
-  lastW_ = outW, lastH_ = outH;
-  whole_ = false;
-  wholeRun_ = all ? wholeRun_ + 1 : 0;
+  listW_ = outW, listH_ = outH;
+  recorded_ = true;
   cache_.Sweep(frame_, kKeepFrames);
-  if (blankCards_.size() > 32) blankCards_.clear();  // sizes of a window being resized
-  if (flatMemo_.size() > 1024) flatMemo_.clear();    // cards of runs long gone
+  flat_.EndFrame();
+}
+
+void SceneRenderer::DrawRecorded() {
+  if (!std::exchange(recorded_, false)) return;
+  list_.TakeOps(drawing_);
+  blitter_.Draw(drawing_, listW_, listH_);
 }
 
 // The backdrop is the first full-screen picture under the root: it also fills the bars that
 // letterboxing leaves, carrying its gradient's end colours beyond the canvas.
-void SceneRenderer::DrawBackdrop(Scene& scene) {
+void SceneRenderer::DrawBackdrop(Scene& scene, int outW, int outH) {
   backdrop_ = nullptr;
   const Image* img = nullptr;
   SceneObject& root = scene.Root();
@@ -183,245 +141,19 @@ void SceneRenderer::DrawBackdrop(Scene& scene) {
   }
   Color top = img ? img->color : Color{0, 0, 0, 255};
   Color bottom = img && img->gradientBottom ? *img->gradientBottom : top;
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   // Bands of flat colour, not a texture the size of the window (8 MB at 1080 x 1920): opaque fills
   // cost no more than the copy did. The canvas stands out from its bars like a phone's screen, so
   // that what sits at its top edge reads as the top of the screen, not as something adrift in a
   // tall window.
   const Viewport& v = viewport_;
-  Fill({0, 0, outW, v.y}, kLetterbox);
-  Fill({0, v.y + v.h, outW, outH - v.y - v.h}, kLetterbox);
-  Fill({0, v.y, v.x, v.h}, kLetterbox);
-  Fill({v.x + v.w, v.y, outW - v.x - v.w, v.h}, kLetterbox);
+  list_.Fill({0, 0, outW, v.y}, kLetterbox);
+  list_.Fill({0, v.y + v.h, outW, outH - v.y - v.h}, kLetterbox);
+  list_.Fill({0, v.y, v.x, v.h}, kLetterbox);
+  list_.Fill({v.x + v.w, v.y, outW - v.x - v.w, v.h}, kLetterbox);
   top.a = bottom.a = 255;
   const int x0 = std::max(0, v.x), x1 = std::min(outW, v.x + v.w);
   const int y0 = std::max(0, v.y), y1 = std::min(outH, v.y + v.h);
-  FillGradient({x0, v.y, x1 - x0, v.h}, top, bottom, y0 - v.y, y1 - v.y);
-}
-
-void SceneRenderer::FillGradient(const SDL_Rect& at, Color top, Color bottom, int from, int to) {
-  for (int y = from; y < to;) {
-    Color c = GradientRow(top, bottom, y, at.h);
-    int rows = 1;
-    while (y + rows < to && GradientRow(top, bottom, y + rows, at.h) == c) ++rows;
-    Fill({at.x, at.y + y, at.w, rows}, c);
-    y += rows;
-  }
-}
-
-SDL_Rect SceneRenderer::Op::Area() const {
-  SDL_Rect a{};
-  return SDL_IntersectRect(&dst, &clip, &a) ? a : SDL_Rect{};
-}
-
-namespace {
-
-// Rectangles that overlap become their union, so that no pixel is drawn twice.
-void Merge(std::vector<SDL_Rect>& rects) {
-  for (size_t i = 0; i < rects.size(); ++i)
-    for (size_t j = i + 1; j < rects.size(); ++j)
-      if (SDL_HasIntersection(&rects[i], &rects[j])) {
-        SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-        j = i;  // the grown one may reach those passed over
-      }
-}
-
-}  // namespace
-
-std::vector<size_t> SceneRenderer::Match(const std::vector<Op>& before, const std::vector<Op>& now) {
-  std::vector<size_t> found(now.size(), kNone);
-  // Most frames are the last one but for a few ops: what leads and what trails is matched in place.
-  size_t lead = 0;
-  while (lead < before.size() && lead < now.size() && before[lead] == now[lead]) found[lead] = lead, ++lead;
-  size_t trail = 0;
-  while (trail < before.size() - lead && trail < now.size() - lead &&
-         before[before.size() - 1 - trail] == now[now.size() - 1 - trail]) {
-    found[now.size() - 1 - trail] = before.size() - 1 - trail;
-    ++trail;
-  }
-  auto hash = [](const Op& o) {
-    uint64_t k = o.id * 0x9E3779B97F4A7C15ull;
-    for (int v : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) k = (k ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    return k ^ o.color;
-  };
-  std::unordered_map<uint64_t, std::vector<size_t>> at;
-  for (size_t i = lead; i < before.size() - trail; ++i) at[hash(before[i])].push_back(i);
-  size_t next = lead;  // ops of `before` ahead of this one can no longer be matched
-  for (size_t j = lead; j < now.size() - trail; ++j) {
-    auto it = at.find(hash(now[j]));
-    if (it == at.end()) continue;
-    for (size_t i : it->second)
-      if (i >= next && before[i] == now[j]) {
-        found[j] = i;
-        next = i + 1;
-        break;
-      }
-  }
-  return found;
-}
-
-std::vector<SDL_Rect> SceneRenderer::Changed(const std::vector<Op>& before, int w, int h) const {
-  const SDL_Rect whole{0, 0, w, h};
-  std::vector<SDL_Rect> rects;
-  auto add = [&rects](const SDL_Rect& r) {
-    if (!SDL_RectEmpty(&r)) rects.push_back(r);
-  };
-  // Ops kept from the last frame keep their order: a pixel that no op changed, came or went
-  // over, is drawn by the same ops in the same order as last time, so it is as it was.
-  std::vector<size_t> found = Match(before, ops_);
-  std::vector<bool> kept(before.size());
-  for (size_t j = 0; j < ops_.size(); ++j)
-    if (found[j] == kNone)
-      add(ops_[j].Area());
-    else
-      kept[found[j]] = true;
-  for (size_t i = 0; i < before.size(); ++i)
-    if (!kept[i]) add(before[i].Area());
-  // A few places apart are drawn apart; many are drawn as one.
-  constexpr size_t kMostPlaces = 8;
-  auto gather = [&rects] {
-    SDL_Rect all = rects.front();
-    for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
-    rects = {all};
-  };
-  if (rects.size() > 8 * kMostPlaces) gather();
-  Merge(rects);
-  // What cannot be cut is drawn whole, and may reach further: until nothing more is caught.
-  for (bool grew = !rects.empty(); grew;) {
-    grew = false;
-    for (const Op& op : ops_) {
-      if (op.Exact()) continue;
-      SDL_Rect a = op.Area(), both{};
-      for (SDL_Rect& r : rects)
-        if (SDL_IntersectRect(&a, &r, &both) && (both.w != a.w || both.h != a.h)) {
-          SDL_UnionRect(&r, &a, &r);
-          grew = true;
-        }
-    }
-    Merge(rects);
-  }
-  if (rects.size() > kMostPlaces) gather();
-  std::vector<SDL_Rect> out;
-  for (const SDL_Rect& r : rects)
-    if (SDL_Rect in{}; SDL_IntersectRect(&r, &whole, &in)) out.push_back(in);
-  return out;
-}
-
-// Redrawn whole (nothing kept, or the output lost), frames much like the last ones are drawn into
-// a layer that keeps them, only where they differ, and the layer is copied out in one piece.
-void SceneRenderer::DrawWhole(int w, int h) {
-  const SDL_Rect all{0, 0, w, h};
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  auto copyOut = [&] {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, layer_.get(), nullptr, &all);
-    layerOps_ = ops_;
-    fromLayer_ = true;
-  };
-  if (layer_ && layerW_ == w && layerH_ == h) {
-    std::vector<SDL_Rect> changed = Changed(layerOps_, w, h);
-    double px = 0;
-    for (const SDL_Rect& r : changed) px += static_cast<double>(r.w) * r.h;
-    // Most of it changed (a new step): drawn straight out, and the layer made again from the next.
-    if (px <= 0.6 * w * h && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
-      for (const SDL_Rect& r : changed) Run(r, ops_);
-      SDL_SetRenderTarget(renderer_, target);
-      return copyOut();
-    }
-  }
-  layer_.reset();
-  layerOps_.clear();
-  // Only a run of whole frames gets a layer (a window's output size of memory): not the one
-  // after an exposed window, but those under a full-screen overlay or on an accelerated renderer.
-  constexpr int kWholeBeforeLayer = 8;
-  // Off screen (a bare surface, a capture) frames are few and far between: no layer there.
-  if ((keepPixels_ || accelerated_) && wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ &&
-      SDL_RenderTargetSupported(renderer_)) {
-    layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
-      SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
-      Run(all, ops_);
-      SDL_SetRenderTarget(renderer_, target);
-      layerW_ = w, layerH_ = h;
-      return copyOut();
-    }
-    layer_.reset();
-  }
-  Run(all, ops_);
-}
-
-SDL_Surface* SceneRenderer::DirectTarget() {
-  if (!direct_ || !software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
-  SDL_Surface* target = surface_;
-  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) target = SDL_GetWindowSurface(window);
-  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->format->Rmask != 0x00FF0000 ||
-      target->format->Gmask != 0x0000FF00 || target->format->Bmask != 0x000000FF)
-    return nullptr;
-  // Only where SDL draws 1:1 onto that surface.
-  int w = 0, h = 0;
-  float sx = 0, sy = 0;
-  SDL_Rect view{};
-  SDL_RenderGetViewport(renderer_, &view);
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != target->w || h != target->h || sx != 1 || sy != 1 ||
-      view.x != 0 || view.y != 0 || view.w != w || view.h != h)
-    return nullptr;
-  return target;
-}
-
-bool SceneRenderer::BlendDirect(SDL_Surface* target, const Op& op, const SDL_Rect& clip) {
-  const SDL_Rect bounds{0, 0, target->w, target->h};
-  SDL_Rect inClip{}, hit{};
-  if (!SDL_IntersectRect(&clip, &bounds, &inClip) || !SDL_IntersectRect(&op.dst, &inClip, &hit)) return true;
-  SDL_BlendMode mode{};
-  if (SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
-  const uint32_t* pixels = nullptr;
-  int pitch = 0;
-  if (!TexturePixels(op.texture, pixels, pitch)) return false;
-  // What SDL has queued lands first.
-  SDL_RenderFlush(renderer_);
-  auto* out = static_cast<uint32_t*>(target->pixels);
-  int outPitch = target->pitch / 4;
-  BlendRows(pixels + (hit.y - op.dst.y) * pitch + (hit.x - op.dst.x), pitch, out + hit.y * outPitch + hit.x, outPitch,
-            hit.w, hit.h);
-  SDL_UnlockTexture(op.texture);
-  ++directBlends_;
-  return true;
-}
-
-void SceneRenderer::Run(const SDL_Rect& area, const std::vector<Op>& ops) {
-  SDL_Rect current{0, 0, -1, -1};
-  SDL_Surface* direct = DirectTarget();
-  for (const Op& op : ops) {
-    SDL_Rect clip{}, hit{};
-    if (!SDL_IntersectRect(&op.clip, &area, &clip) || !SDL_IntersectRect(&op.dst, &clip, &hit)) continue;
-    if (!SDL_RectEquals(&clip, &current)) {
-      SDL_RenderSetClipRect(renderer_, &clip);
-      current = clip;
-    }
-    auto r = static_cast<uint8_t>(op.color >> 24), g = static_cast<uint8_t>(op.color >> 16),
-         b = static_cast<uint8_t>(op.color >> 8), a = static_cast<uint8_t>(op.color);
-    switch (op.how) {
-      case Op::Fill:
-        // An opaque fill replaces what is there, as its blend would: the plain fill is far cheaper.
-        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-        SDL_RenderFillRect(renderer_, &op.dst);
-        break;
-      case Op::Opaque: SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst); break;
-      case Op::Solid:
-      case Op::Blend:
-        if (direct && op.color == 0xFFFFFFFF && !op.scaled && BlendDirect(direct, op, clip)) break;
-        SDL_SetTextureColorMod(op.texture, r, g, b);
-        SDL_SetTextureAlphaMod(op.texture, a);
-        if (op.how == Op::Solid && CopySolid(renderer_, op.texture, op.dst)) break;
-        SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
-        break;
-    }
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  list_.FillGradient({x0, v.y, x1 - x0, v.h}, top, bottom, y0 - v.y, y1 - v.y);
 }
 
 void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) {
@@ -446,9 +178,11 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     }
   }
   if (xf.alpha <= 0.004f || xf.scale <= 0.001f) return;
-  if (const auto* img = node.GetComponent<Image>();
-      img && img->Enabled() && tint == kWhite && DrawFlat(node, *img, box, xf))
-    return;
+  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && tint == kWhite)
+    if (const CachedTexture* t = flat_.Find(node, *img, box, viewport_.scale, state_)) {
+      list_.Copy(*t, Place(box, xf, t->width, t->height), kWhite, xf.alpha);
+      return;
+    }
   if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && &node != backdrop_) {
     if (img->sprite)
       DrawSprite(*img, box, xf, tint);
@@ -487,7 +221,7 @@ void SceneRenderer::DrawIcon(const Image& img, const Box& box, const Xform& xf, 
     SurfacePtr surf = render::DrawIcon(img.icon, w, h, img.color);
     t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
   }
-  Blit(*t, Place(box, xf, w, h), tint, xf.alpha);
+  list_.Copy(*t, Place(box, xf, w, h), tint, xf.alpha);
 }
 
 void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const Box& box, const Xform& xf, Color tint) {
@@ -514,7 +248,7 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
   if (radius <= 0 && !img.outline && top == bottom) {
     Color c = Multiply(top, tint);
     c.a = static_cast<uint8_t>(c.a * xf.alpha);
-    Fill(dst, c);
+    list_.Fill(dst, c);
     return;
   }
   int w = Px(box.size.x * s), h = Px(box.size.y * s);
@@ -522,14 +256,14 @@ void SceneRenderer::DrawShape(const SceneObject& node, const Image& img, const B
   // would land, with the texture's own rows, it needs no screen-sized texture (a splash's was 2 MB).
   if (radius <= 0 && !img.outline && top.a == 255 && bottom.a == 255 && tint == kWhite && xf.alpha >= 1 &&
       xf.scale == 1) {
-    FillGradient(Place(box, xf, w, h), top, bottom, 0, h);
+    list_.FillGradient(Place(box, xf, w, h), top, bottom, 0, h);
     return;
   }
   ShapeStyle style{w, h, radius * s, top, bottom, img.outline, OutlineWidthPx(s)};
   std::string key = "shape|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) + "|" +
                     Hex(top) + Hex(bottom) + "|" + (img.outline ? Hex(*img.outline) : "-") + "|" +
                     std::to_string(style.outlineWidth);
-  if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(box, xf, w, h), tint, xf.alpha);
+  if (CachedTexture* t = Shape(key, w, h, style)) list_.Copy(*t, Place(box, xf, w, h), tint, xf.alpha);
 }
 
 void SceneRenderer::DrawHalo(const Box& box, const Xform& xf, float radius, float blur, Vec2 offset, Color color,
@@ -551,7 +285,7 @@ void SceneRenderer::DrawHalo(const Box& box, const Xform& xf, float radius, floa
   }
   Box moved = box;
   moved.center = box.center + Vec2{shiftPx.x / s, shiftPx.y / s};
-  Blit(*t, Place(moved, xf, w + 2 * pad, h + 2 * pad), {255, 255, 255, 255}, xf.alpha * fade);
+  list_.Copy(*t, Place(moved, xf, w + 2 * pad, h + 2 * pad), {255, 255, 255, 255}, xf.alpha * fade);
 }
 
 void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Color color) {
@@ -567,7 +301,7 @@ void SceneRenderer::DrawRing(const Box& box, const Xform& xf, float radius, Colo
   ShapeStyle style{w, h, std::max(0.0f, radius + gap) * s, {0, 0, 0, 0}, {0, 0, 0, 0}, color, std::max(2.0f, 6.0f * s)};
   std::string key = "ring|" + std::to_string(w) + "x" + std::to_string(h) + "|" + std::to_string(style.radius) + "|" +
                     Hex(color) + "|" + std::to_string(style.outlineWidth);
-  if (CachedTexture* t = Shape(key, w, h, style)) Blit(*t, Place(ring, xf, w, h), {255, 255, 255, 255}, xf.alpha);
+  if (CachedTexture* t = Shape(key, w, h, style)) list_.Copy(*t, Place(ring, xf, w, h), {255, 255, 255, 255}, xf.alpha);
 }
 
 void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf, Color tint) {
@@ -579,13 +313,13 @@ void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf
   std::string key = "pic|" + img.sprite->file + "|" + std::to_string(w) + "x" + std::to_string(h);
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
-    // Scaled once here, so the frame is a plain copy however many cards show it.
+    // Scaled once here, so the frame is a plain copy however many nodes show it.
     std::shared_ptr<const RgbaImage> rgba = Decoded(*img.sprite);
     if (!rgba) return;
     SurfacePtr surf = ResampleRgba(rgba->rgba.data(), rgba->width, rgba->height, w, h);
     t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
   }
-  Blit(*t, Place(inner, xf, w, h), Multiply(img.color, tint), xf.alpha);
+  list_.Copy(*t, Place(inner, xf, w, h), Multiply(img.color, tint), xf.alpha);
 }
 
 void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine) {
@@ -622,12 +356,12 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   if (oneLine && w + Px(8 * s) > area.w) {
     // Too long for the box: its end (where the caret is) stays in view, the start slides out.
     x = area.x + area.w - w - Px(8 * s);
-    outer = clip_;
+    outer = list_.Clip();
     SDL_Rect inside{};
-    clip_ = SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{};
+    list_.SetClip(SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{});
     clipped = true;
   }
-  Blit(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
+  list_.Copy(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
   if (caret) {
     // After the last line's end, or in the middle of an empty input.
     int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
@@ -636,9 +370,9 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
       cx = x + static_cast<int>((last.x + last.width) * k) + Px(4 * s);
       cy = y + static_cast<int>((last.y + last.height / 2) * k);
     }
-    Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
+    list_.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
   }
-  if (clipped) clip_ = outer;
+  if (clipped) list_.SetClip(outer);
 }
 
 }  // namespace zk::render

@@ -1,6 +1,6 @@
 #pragma once
 // Textures the renderer made once and draws every frame, by a key that names all that went
-// into them. What goes unused for a while is dropped (a shrinking card leaves many sizes).
+// into them. What goes unused for a while is dropped (a shrinking shape leaves many sizes).
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -1,0 +1,146 @@
+#include "platform/render/Blitter.h"
+
+namespace zk::render {
+
+Blitter::Blitter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  accelerated_ = known && !(info.flags & SDL_RENDERER_SOFTWARE);
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void Blitter::Draw(std::vector<DrawOp>& ops, int w, int h) {
+  directBlends_ = 0;
+  const bool all = !keepPixels_ || whole_ || w != lastW_ || h != lastH_;
+  fromLayer_ = false;
+  if (all) {
+    damage_ = {{0, 0, w, h}};
+    DrawWhole(ops, w, h);
+  } else {
+    damage_ = render::Damage(last_, ops, w, h);
+    for (const SDL_Rect& r : damage_) Run(r, ops);
+    layer_.reset();  // the output keeps the frame itself
+    layerOps_.clear();
+  }
+  last_.swap(ops);
+  lastW_ = w, lastH_ = h;
+  whole_ = false;
+  wholeRun_ = all ? wholeRun_ + 1 : 0;
+}
+
+// Redrawn whole (nothing kept, or the output lost), frames much like the last ones are drawn into
+// a layer that keeps them, only where they differ, and the layer is copied out in one piece.
+void Blitter::DrawWhole(const std::vector<DrawOp>& ops, int w, int h) {
+  const SDL_Rect all{0, 0, w, h};
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  auto copyOut = [&] {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, layer_.get(), nullptr, &all);
+    layerOps_ = ops;
+    fromLayer_ = true;
+  };
+  if (layer_ && layerW_ == w && layerH_ == h) {
+    std::vector<SDL_Rect> changed = render::Damage(layerOps_, ops, w, h);
+    double px = 0;
+    for (const SDL_Rect& r : changed) px += static_cast<double>(r.w) * r.h;
+    // Most of it changed (a new step): drawn straight out, and the layer made again from the next.
+    if (px <= 0.6 * w * h && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+      for (const SDL_Rect& r : changed) Run(r, ops);
+      SDL_SetRenderTarget(renderer_, target);
+      return copyOut();
+    }
+  }
+  layer_.reset();
+  layerOps_.clear();
+  // Only a run of whole frames gets a layer (a window's output size of memory): not the one
+  // after an exposed window, but those under a full-screen overlay or on an accelerated renderer.
+  constexpr int kWholeBeforeLayer = 8;
+  // Off screen (a bare surface, a capture) frames are few and far between: no layer there.
+  if ((keepPixels_ || accelerated_) && wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ &&
+      SDL_RenderTargetSupported(renderer_)) {
+    layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+      SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+      Run(all, ops);
+      SDL_SetRenderTarget(renderer_, target);
+      layerW_ = w, layerH_ = h;
+      return copyOut();
+    }
+    layer_.reset();
+  }
+  Run(all, ops);
+}
+
+SDL_Surface* Blitter::DirectTarget() {
+  if (!direct_ || !software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* target = surface_;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) target = SDL_GetWindowSurface(window);
+  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->format->Rmask != 0x00FF0000 ||
+      target->format->Gmask != 0x0000FF00 || target->format->Bmask != 0x000000FF)
+    return nullptr;
+  // Only where SDL draws 1:1 onto that surface.
+  int w = 0, h = 0;
+  float sx = 0, sy = 0;
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != target->w || h != target->h || sx != 1 || sy != 1 ||
+      view.x != 0 || view.y != 0 || view.w != w || view.h != h)
+    return nullptr;
+  return target;
+}
+
+bool Blitter::BlendDirect(SDL_Surface* target, const DrawOp& op, const SDL_Rect& clip) {
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  SDL_Rect inClip{}, hit{};
+  if (!SDL_IntersectRect(&clip, &bounds, &inClip) || !SDL_IntersectRect(&op.dst, &inClip, &hit)) return true;
+  SDL_BlendMode mode{};
+  if (SDL_GetTextureBlendMode(op.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (!TexturePixels(op.texture, pixels, pitch)) return false;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_);
+  auto* out = static_cast<uint32_t*>(target->pixels);
+  int outPitch = target->pitch / 4;
+  BlendRows(pixels + (hit.y - op.dst.y) * pitch + (hit.x - op.dst.x), pitch, out + hit.y * outPitch + hit.x, outPitch,
+            hit.w, hit.h);
+  SDL_UnlockTexture(op.texture);
+  ++directBlends_;
+  return true;
+}
+
+void Blitter::Run(const SDL_Rect& area, const std::vector<DrawOp>& ops) {
+  SDL_Rect current{0, 0, -1, -1};
+  SDL_Surface* direct = DirectTarget();
+  for (const DrawOp& op : ops) {
+    SDL_Rect clip{}, hit{};
+    if (!SDL_IntersectRect(&op.clip, &area, &clip) || !SDL_IntersectRect(&op.dst, &clip, &hit)) continue;
+    if (!SDL_RectEquals(&clip, &current)) {
+      SDL_RenderSetClipRect(renderer_, &clip);
+      current = clip;
+    }
+    auto r = static_cast<uint8_t>(op.color >> 24), g = static_cast<uint8_t>(op.color >> 16),
+         b = static_cast<uint8_t>(op.color >> 8), a = static_cast<uint8_t>(op.color);
+    switch (op.how) {
+      case DrawOp::Fill:
+        // An opaque fill replaces what is there, as its blend would: the plain fill is far cheaper.
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        SDL_RenderFillRect(renderer_, &op.dst);
+        break;
+      case DrawOp::Opaque: SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst); break;
+      case DrawOp::Solid:
+      case DrawOp::Blend:
+        if (direct && op.color == 0xFFFFFFFF && !op.scaled && BlendDirect(direct, op, clip)) break;
+        SDL_SetTextureColorMod(op.texture, r, g, b);
+        SDL_SetTextureAlphaMod(op.texture, a);
+        if (op.how == DrawOp::Solid && CopySolid(renderer_, op.texture, op.dst)) break;
+        SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace zk::render

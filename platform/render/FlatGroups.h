@@ -1,0 +1,81 @@
+#pragma once
+// A flat group is a shape that carries only pictures: its face, its soft shadow and the pictures
+// on it are three or more blended copies (the game's cards). Composed once per size and pictures
+// into one texture, it is one copy with an opaque middle, which is what lets a board of a hundred
+// of them draw in a few milliseconds in software.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/image/PngFile.h"
+#include "platform/render/Pixels.h"
+#include "platform/render/TextureCache.h"
+#include "platform/ui/Layout.h"
+
+namespace zk {
+class SceneObject;
+class Image;
+}  // namespace zk
+
+namespace zk::render {
+
+struct DrawState;
+
+// The face and its shadow, the same for every group of one size: `pad` pixels of shadow all round.
+struct Blank {
+  int w = 0, h = 0;  // the face
+  float radius = 0;
+  Color color;
+  bool shadow = false;
+  float blur = 0;
+  int drop = 0, pad = 0;
+};
+SurfacePtr MakeBlank(const Blank& blank);
+
+// A picture on a face, at its place in the face's pixels.
+struct PlacedPicture {
+  std::shared_ptr<const RgbaImage> rgba;
+  SDL_Rect rect;
+  Color color;  // multiplies the picture's pixels
+};
+// The pictures scaled to their places and blended over a copy of the blank, at `pad` in.
+SurfacePtr Compose(const SDL_Surface& blank, int pad, const std::vector<PlacedPicture>& pictures);
+
+class FlatGroups {
+ public:
+  FlatGroups(SDL_Renderer* renderer, TextureCache& cache) : renderer_(renderer), cache_(cache) {}
+
+  // Groups of a new size are composed a millisecond's worth per frame, the rest showing their
+  // last picture for a frame or two.
+  void SpreadComposing(bool spread) { spread_ = spread; }
+  void StartFrame(uint64_t frame);
+  // The texture that draws `node` whole (the face `face` and what hangs below it, laid out in
+  // `box`, at `scale` output pixels a design unit), or null when it is not a flat group.
+  const CachedTexture* Find(const SceneObject& node, const Image& face, const Box& box, float scale,
+                            const DrawState& state);
+  // Some group of the frame shows its last picture: the next frame composes it.
+  bool Pending() const { return pending_; }
+  void EndFrame();
+
+ private:
+  SDL_Renderer* renderer_;
+  TextureCache& cache_;
+  uint64_t frame_ = 0;
+  bool spread_ = false;
+  std::chrono::steady_clock::duration composing_{};  // spent this frame
+  bool pending_ = false;
+  std::unordered_map<std::string, std::string> lastMade_;  // a group's pictures -> its last texture's key
+  struct Memo {
+    uint64_t made = 0;  // what its texture was made from
+    std::string key;
+  };
+  std::unordered_map<const SceneObject*, Memo> memo_;   // by node; a stale node only misses
+  std::unordered_map<std::string, SurfacePtr> blanks_;  // by size and face
+};
+
+}  // namespace zk::render
