@@ -83,7 +83,7 @@ void CaretFlips(benchmark::State& state, bool keep) {
   for (int i = 0; i < 2; ++i, s.caretOn = !s.caretOn) r.Draw(game.GetScene(), s);
   for (auto _ : state) {
     s.caretOn = !s.caretOn;
-    if (gate.Due(game.GetScene(), s)) r.Draw(game.GetScene(), s);
+    if (gate.Due(r, game.GetScene(), s)) r.DrawRecorded();
   }
 }
 void BM_CaretFlipWhole(benchmark::State& state) { CaretFlips(state, false); }

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "Assets/Scripts/MemoryController.h"
+#include "Assets/Scripts/PinchZoom.h"
 #include "platform/render/PresentGate.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 #include "tests/render/RenderedGame.h"
 
@@ -24,7 +26,7 @@ struct Window {
     zk::render::DrawState state;
     state.time = game.Engine().Time().time;
     state.caretOn = !typing || (frame * 1000 / 60) / 530 % 2 == 0;
-    return gate.Due(game.Scene(), state);
+    return gate.Due(game.Renderer(), game.Scene(), state);
   }
   int Presents(int frames) {
     int n = 0;
@@ -110,5 +112,34 @@ TEST(Change, AnyVisibleChangeIsPresentedOnce) {
   EXPECT_TRUE(w.Frame()) << "the host asked (an exposed window)";
   EXPECT_FALSE(w.Frame());
 }
+
+// Properties that only the renderer reads, which no list of "what the look depends on" kept
+// beside it had: the frame's draw list is what decides, so their change is presented too.
+struct DrawnOnlyCase {
+  const char* name;
+  const char* what;
+  std::function<void(Window&)> change;
+};
+
+class DrawnOnly : public ::testing::TestWithParam<DrawnOnlyCase> {};
+
+TEST_P(DrawnOnly, ItsChangeAloneIsPresentedOnce) {
+  Window w;
+  w.Presents(60);
+  ASSERT_FALSE(w.Frame()) << "the screen is at rest";
+  GetParam().change(w);
+  EXPECT_TRUE(w.Frame()) << GetParam().what;
+  EXPECT_FALSE(w.Frame()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, DrawnOnly,
+    ::testing::Values(DrawnOnlyCase{"Language", "a label's language, which picks its glyphs",
+                                    [](Window& w) {
+                                      w.game.Object("txtStartGame").GetComponent<zk::Text>()->language = "Japanese";
+                                    }},
+                      DrawnOnlyCase{"Zoom", "the camera's zoom",
+                                    [](Window& w) { w.game.Component<PinchZoom>().camera->orthographicSize = 4; }}),
+    [](const ::testing::TestParamInfo<DrawnOnlyCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -328,12 +328,12 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
       bool overlayDue = overlay.Modal() || (overlay.Showing() && now - overlayDrawn >= kOverlayRefresh);
       uint64_t adsNow = network.Generation();
       bool overlayChanged = overlayDue || std::exchange(adsSeen, adsNow) != adsNow;
-      drawn = gate.Due(engine.GetScene(), state) || overlayChanged;
+      drawn = gate.Due(renderer, engine.GetScene(), state) || overlayChanged;
       if (!drawn) return;
       // Only the scene's own changes are drawn in part: the overlay is drawn over them there.
       if (overlayChanged || overlay.Showing()) renderer.Invalidate();
-      renderer.Draw(engine.GetScene(), state);
-      if (renderer.Pending()) gate.Invalidate();  // cards left to compose: the next frame draws
+      renderer.DrawRecorded();
+      if (renderer.Pending()) gate.Invalidate();  // groups left to compose: the next frame draws
       for (const SDL_Rect& r : renderer.Damage()) {
         SDL_RenderSetClipRect(sdl.renderer, &r);
         overlay.Draw(renderer.LastViewport(), now);
