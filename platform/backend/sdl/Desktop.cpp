@@ -169,7 +169,7 @@ bool DisplayAvailable() {
 
 int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
   Recorder recorder;
-  if (!options.record.empty() && !recorder.Open(options.record)) {
+  if (!options.record.empty() && !recorder.Open(options.record, settings.app.name)) {
     std::fprintf(stderr, "%s: %s\n", settings.app.name.c_str(), ReasonLine(recorder.Failure()).c_str());
     return 2;
   }
@@ -454,7 +454,7 @@ int RunDesktop(const LaunchSettings& settings, const DesktopOptions& options) {
     std::fprintf(stderr, "%s: %s\n", appName.c_str(), ReasonLine(e.Reason()).c_str());
     return 2;
   }
-  return 0;
+  return recorder.Incomplete() ? 1 : 0;  // the play went on, but its recording did not
 }
 
 }  // namespace zk

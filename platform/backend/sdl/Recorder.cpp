@@ -1,7 +1,9 @@
 #include "platform/backend/sdl/Recorder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/backend/Host.h"
 #include "platform/base/Escape.h"
@@ -25,7 +27,9 @@ std::string ScriptWord(std::string_view text) {
   return out + "\"";
 }
 
-bool Recorder::Open(const std::string& path) {
+bool Recorder::Open(const std::string& path, std::string app) {
+  path_ = path;
+  app_ = std::move(app);
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) failure_ = "cannot write the recording " + path + ": " + std::strerror(errno);
   return file_ != nullptr;
@@ -39,7 +43,19 @@ void Recorder::Write(const std::string& line) {
   if (!file_) return;
   std::fputs(line.c_str(), file_);
   std::fputc('\n', file_);
-  std::fflush(file_);  // a crash must not take the recording with it
+  // Flushed each line: a crash must not take the recording with it, and a full disk shows now.
+  if (std::fflush(file_) == 0 && !std::ferror(file_)) {
+    ++written_;
+    return;
+  }
+  const int why = errno;
+  std::fclose(file_);
+  file_ = nullptr;
+  broken_ = true;
+  std::fprintf(stderr, "%s: %s\n", app_.c_str(),
+               ReasonLine("the recording " + path_ + " could not be written past line " + std::to_string(written_) +
+                          " (" + std::strerror(why) + "): it is incomplete; the game goes on unrecorded")
+                   .c_str());
 }
 
 void Recorder::FlushFrames() {
@@ -91,6 +107,13 @@ void Recorder::Comment(char tag, std::string_view line) {
   std::lock_guard lock(mutex_);
   FlushFrames();  // the line came in the frame just run
   Write(std::string("#") + tag + " " + EscapeControls(line));
+}
+
+void Recorder::PlatformPair(std::string_view first, std::string_view second) {
+  if (inner_) inner_->PlatformPair(first, second);
+  std::lock_guard lock(mutex_);
+  FlushFrames();
+  Write("#P " + EscapeControls(first) + '\t' + EscapeControls(second));
 }
 
 void Recorder::Debug(std::string_view line) {

@@ -18,9 +18,12 @@ class AppInstance;
 
 class Recorder final : public LogSink {
  public:
-  // Opens `path` for writing; false (and the reason in Failure()) when it cannot.
-  bool Open(const std::string& path);
+  // Opens `path` for writing; false (and the reason in Failure()) when it cannot. A write that
+  // fails later is said at once on standard error, after `app`'s name, and the recording stops
+  // there: the game goes on, and Incomplete() tells the exit code.
+  bool Open(const std::string& path, std::string app);
   const std::string& Failure() const { return failure_; }
+  bool Incomplete() const { return broken_; }
   ~Recorder() override;
 
   // Lines go on to `inner` as well.
@@ -38,6 +41,8 @@ class Recorder final : public LogSink {
   void Debug(std::string_view line) override;
   void Error(std::string_view line) override;
   void Platform(std::string_view line) override;
+  // As a replay prints it: each half escaped, the tab between them as it is.
+  void PlatformPair(std::string_view first, std::string_view second) override;
 
  private:
   void Write(const std::string& line);
@@ -46,7 +51,10 @@ class Recorder final : public LogSink {
 
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  std::string path_, app_;
   std::string failure_;
+  bool broken_ = false;
+  long long written_ = 0;  // lines
   LogSink* inner_ = nullptr;
   long long pendingFrames_ = 0;
 };
