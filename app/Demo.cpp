@@ -15,6 +15,7 @@
 #include "platform/backend/headless/ScriptPlay.h"
 #include "platform/base/Escape.h"
 #include "platform/base/Log.h"
+#include "platform/base/ScopeExit.h"
 #include "platform/services/Locale.h"
 #include "platform/ui/TextInput.h"
 
@@ -45,13 +46,10 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
     tempHome = pattern;
     launch.paths = zk::ResolvePaths(tempHome, launch.app.name);
   }
-  struct Cleanup {
-    std::string dir;
-    ~Cleanup() {
-      std::error_code ec;
-      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-  } cleanup{tempHome};
+  const zk::ScopeExit cleanup([dir = tempHome] {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  });
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
@@ -61,9 +59,7 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
 
   Quiet quiet;
   zk::SetLogSink(&quiet);
-  struct SinkReset {
-    ~SinkReset() { zk::SetLogSink(nullptr); }
-  } sinkReset;
+  const zk::ScopeExit sinkReset([] { zk::SetLogSink(nullptr); });
   zk::HeadlessServices services;
   services.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   services.persistentDataPath = launch.paths.data.string();

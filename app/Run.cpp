@@ -17,6 +17,7 @@
 #include "platform/backend/headless/Script.h"
 #include "platform/backend/sdl/Desktop.h"
 #include "platform/base/Escape.h"
+#include "platform/base/ScopeExit.h"
 #include "platform/core/Registry.h"
 #include "platform/services/Locale.h"
 
@@ -28,11 +29,7 @@ namespace {
 // line's own (--home, say) win. Reads up to the first command and puts back what it read.
 std::vector<std::string> LaunchWords(zk::ScriptReader& lines) {
   std::string head;
-  struct PutBack {
-    zk::ScriptReader& reader;
-    std::string& text;
-    ~PutBack() { reader.PutBack(text); }
-  } putBack{lines, head};
+  const zk::ScopeExit putBack([&] { lines.PutBack(head); });
   std::string line;
   for (;;) {
     try {
@@ -84,12 +81,9 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
   std::vector<std::string> args = givenArgs;
   std::optional<zk::ScriptReader> script;
   int scriptFd = -1;
-  struct FdClose {
-    int& fd;
-    ~FdClose() {
-      if (fd >= 0) ::close(fd);
-    }
-  } fdClose{scriptFd};
+  const zk::ScopeExit fdClose([&scriptFd] {
+    if (scriptFd >= 0) ::close(scriptFd);
+  });
   std::string scriptFailure;
   try {
     cl = ParseCommandLine(args);

@@ -8,22 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/ScopeExit.h"
+
 namespace zk::prefs {
 namespace {
 
 // Far beyond any real preference file; stops a stray huge file from eating memory.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd(fd) {}
-  ~FdCloser() { ::close(fd); }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd;
-};
 
 ReadResult Unreadable(std::string problem) {
   ReadResult res;
@@ -48,7 +39,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file) {
     if (errno == ENOENT) return {};
     return Unreadable(ErrnoText(errno));
   }
-  FdCloser closer(fd);
+  const ScopeExit closer([fd] { ::close(fd); });
   struct stat st;
   if (::fstat(fd, &st) != 0) return Unreadable(ErrnoText(errno));
   if (!S_ISREG(st.st_mode)) return Unreadable("not a regular file");

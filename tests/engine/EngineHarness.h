@@ -99,12 +99,6 @@ class StubServices final : public zk::AppServices {
 // Waits `seconds` of game time, then notes `what`.
 zk::Routine WaitThenNote(Probe& p, float seconds, std::string what);
 
-// Sets a flag when a timed sequence's frame is torn down.
-struct Guard {
-  bool* destroyed;
-  ~Guard() { *destroyed = true; }
-};
-
 class EngineTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ScopeExit.h"
 #include "tests/engine/EngineHarness.h"
 
 using et::Probe;
@@ -12,7 +13,7 @@ using zk::SceneObject;
 namespace {
 
 Routine GuardedWait(Probe& p, bool* torn, float seconds) {
-  et::Guard guard{torn};
+  const zk::ScopeExit tornDown([torn] { *torn = true; });  // the sequence's frame is gone
   co_await zk::WaitForSeconds{seconds};
   p.Note("guarded resumed");
 }
@@ -199,7 +200,7 @@ TEST_F(SchedulerTest, StopAllRoutinesTearsDownTheirFramesAndKeepsCalls) {
 }
 
 Routine StopsItself(Probe& p, bool* torn) {
-  et::Guard guard{torn};
+  const zk::ScopeExit tornDown([torn] { *torn = true; });  // the sequence's frame is gone
   co_await zk::WaitForSeconds{0.05f};
   p.StopAllRoutines();
   p.Note("runs on to its next wait");

@@ -13,6 +13,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/backend/sdl/SdlAudio.h"
+#include "platform/base/ScopeExit.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,11 +28,6 @@ std::vector<std::pair<int16_t, int16_t>> Frames(const std::filesystem::path& fil
   for (int16_t lr[2]; in.read(reinterpret_cast<char*>(lr), sizeof lr);) out.emplace_back(lr[0], lr[1]);
   return out;
 }
-
-struct SinkScope {
-  explicit SinkScope(zk::LogSink* s) { zk::SetLogSink(s); }
-  ~SinkScope() { zk::SetLogSink(nullptr); }
-};
 
 TEST(SdlAudio, WhatIsAskedBeforeTheDeviceOpensIsHeardOnceItIs) {
   zt::TempFolder dir;
@@ -87,7 +83,8 @@ TEST_P(NoDeviceCase, MeansSilenceItsReasonInTheLogAndTheAudioSubsystemShut) {
   ::setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
   ::setenv("SDL_DISKAUDIOFILE", (dir / "no/such/folder/out.raw").c_str(), 1);
   zt::LineRecorder log;
-  SinkScope scope(&log);
+  zk::SetLogSink(&log);
+  const zk::ScopeExit sinkReset([] { zk::SetLogSink(nullptr); });
   zk::AudioSource music("music");
   zk::AudioClip song{"song", std::vector<int16_t>(100, 1000)};
   music.clip = &song;
