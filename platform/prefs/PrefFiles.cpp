@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/base/ScopeExit.h"
+#include "platform/files/DurableWrite.h"
 
 namespace zk::prefs {
 namespace {
@@ -30,18 +30,16 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string ErrnoText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
-
 ReadResult ReadWholeFile(const std::filesystem::path& file) {
   // O_NONBLOCK so a FIFO planted at the path can't hang the game at start-up.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return {};
-    return Unreadable(ErrnoText(errno));
+    return Unreadable(files::ErrnoText(errno));
   }
   const ScopeExit closer([fd] { ::close(fd); });
   struct stat st;
-  if (::fstat(fd, &st) != 0) return Unreadable(ErrnoText(errno));
+  if (::fstat(fd, &st) != 0) return Unreadable(files::ErrnoText(errno));
   if (!S_ISREG(st.st_mode)) return Unreadable("not a regular file");
   if (st.st_size > kMaxFileBytes) return Unreadable("too large");
   ReadResult res;
@@ -52,7 +50,7 @@ ReadResult ReadWholeFile(const std::filesystem::path& file) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Unreadable(ErrnoText(errno));
+      return Unreadable(files::ErrnoText(errno));
     }
     if (n == 0) break;
     res.bytes.append(buf, static_cast<size_t>(n));
@@ -70,13 +68,13 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
     }
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) {
-      problem = ErrnoText(errno);
+      problem = files::ErrnoText(errno);
       return {};
     }
     // Filesystem without no-replace renames: check first, accept the small race.
     if (Exists(to)) continue;
     if (std::rename(from.c_str(), to.c_str()) == 0) return to;
-    problem = ErrnoText(errno);
+    problem = files::ErrnoText(errno);
     return {};
   }
   problem = "no free name left";

@@ -26,6 +26,4 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
 // mkdir -p with mode 0700 for the folders it creates; `created` lists them, outermost first.
 bool MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created, int& err);
 
-std::string ErrnoText(int err);
-
 }  // namespace zk::prefs

@@ -1,28 +1,14 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 
+#include "platform/files/FileLock.h"
 #include "platform/prefs/PrefFiles.h"
 #include "platform/prefs/PrefFormat.h"
 
 namespace zk {
 namespace {
-
-SaveSteps& RealSteps() {
-  static SaveSteps steps;
-  return steps;
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  const auto folder = file.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
 
 template <typename T>
 const T* Find(const std::map<std::string, PrefValue>& values, const std::string& key) {
@@ -30,34 +16,10 @@ const T* Find(const std::map<std::string, PrefValue>& values, const std::string&
   return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-// An advisory lock held for the length of a save, so two copies of the game on one home take turns.
-class SaveLock {
- public:
-  explicit SaveLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0)
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-  }
-  ~SaveLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, ErrorSink onError, SaveSteps* steps)
-    : filePath(std::move(file)), errorSink(std::move(onError)), saveSteps(steps ? steps : &RealSteps()) {
+    : filePath(std::move(file)), errorSink(std::move(onError)), saveSteps(steps ? steps : &files::RealSteps()) {
   Load();
 }
 
@@ -89,13 +51,13 @@ void PreferenceStore::Report(const std::string& line) const {
 }
 
 bool PreferenceStore::FailSave(const std::string& what, int err) const {
-  Report("Could not save preference file " + filePath.string() + " (" + what + ": " + prefs::ErrnoText(err) + ")");
+  Report("Could not save preference file " + filePath.string() + " (" + what + ": " + files::ErrnoText(err) + ")");
   return false;
 }
 
 bool PreferenceStore::Save() {
   const std::string bytes = prefs::EncodePrefs(values);
-  const std::filesystem::path folder = FolderOf(filePath);
+  const std::filesystem::path folder = files::FolderOf(filePath);
 
   std::vector<std::filesystem::path> created;
   int err = 0;
@@ -105,60 +67,34 @@ bool PreferenceStore::Save() {
   // A new folder only survives a power cut once its parent is synced too.
   for (const auto& made : created) {
     errno = 0;
-    if (!saveSteps->SyncFolder(FolderOf(made).string())) {
+    if (!saveSteps->SyncFolder(files::FolderOf(made).string())) {
       return FailSave("folder sync failed", errno);
     }
   }
 
-  const SaveLock lock(filePath.string() + ".lock");
-  std::string temp = filePath.string() + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) return FailSave("cannot create temp file", errno);
-  // Locked while it is written, so that a sweep by a copy that could not take the store lock
-  // leaves it alone.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-
-  auto abandon = [&](const char* what, int stepErr) {
-    ::unlink(temp.c_str());
-    return FailSave(what, stepErr);
-  };
-  errno = 0;
-  if (!saveSteps->WriteAll(fd, bytes)) {
-    err = errno;
-    ::close(fd);
-    return abandon("write failed", err);
-  }
-  errno = 0;
-  if (!saveSteps->Flush(fd)) {
-    err = errno;
-    ::close(fd);
-    return abandon("flush failed", err);
-  }
-  if (::close(fd) != 0) return abandon("close failed", errno);
-  errno = 0;
-  if (!saveSteps->Rename(temp, filePath.string())) return abandon("rename failed", errno);
-  errno = 0;
-  if (!saveSteps->SyncFolder(folder.string())) {
-    return FailSave("folder sync failed, the new file may not survive a power cut", errno);
+  const files::FileLock lock = files::FileLock::OnFile(filePath.string() + ".lock");
+  files::TempFile temp = files::TempFile::Random(filePath);
+  if (const auto failure = temp.Replace(filePath, bytes, *saveSteps)) {
+    switch (failure->step) {
+      case files::Step::Create: return FailSave("cannot create temp file", failure->err);
+      case files::Step::Write: return FailSave("write failed", failure->err);
+      case files::Step::Flush: return FailSave("flush failed", failure->err);
+      case files::Step::Close: return FailSave("close failed", failure->err);
+      case files::Step::Rename: return FailSave("rename failed", failure->err);
+      case files::Step::SyncFolder:
+        return FailSave("folder sync failed, the new file may not survive a power cut", failure->err);
+    }
   }
   if (lock.Held()) RemoveStaleTemps();
   return true;
 }
 
 void PreferenceStore::RemoveStaleTemps() const {
-  // Saves cut off by a crash leave their temp files behind; sweep them up.
+  // Saves cut off by a crash leave their temp files behind ("NAME.tmp-XXXXXX"); sweep them up.
   const std::string prefix = filePath.filename().string() + ".tmp-";
-  std::error_code ec;
-  std::filesystem::directory_iterator it(FolderOf(filePath), ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    // A temp file whose lock is taken belongs to a save in progress.
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
-    ::close(fd);
-  }
+  files::SweepTemps(files::FolderOf(filePath), [&prefix](std::string_view name) {
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+  });
 }
 
 int32_t PreferenceStore::GetInt(const std::string& key, int32_t def) const {

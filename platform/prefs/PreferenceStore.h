@@ -10,21 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/files/DurableWrite.h"
+
 namespace zk {
 
 // One value of the store: 32-bit int, 32-bit float, or text.
 using PrefValue = std::variant<int32_t, float, std::string>;
-
-// Filesystem steps of a save, behind an interface so tests can fail any one of them.
-// The base class does the real syscalls; a failing step should leave errno set if it can.
-class SaveSteps {
- public:
-  virtual ~SaveSteps() = default;
-  virtual bool WriteAll(int fd, std::string_view bytes);  // write(2) loop
-  virtual bool Flush(int fd);                             // fsync(2)
-  virtual bool Rename(const std::string& from, const std::string& to);
-  virtual bool SyncFolder(const std::string& folder);  // open dir + fsync
-};
 
 // Small typed key/value store kept in one human-readable file. Saves are atomic
 // (temp file + rename) and durable; a file we can't trust is kept aside, never lost.

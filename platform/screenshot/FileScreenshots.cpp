@@ -1,7 +1,7 @@
 #include <system_error>
 
 #include "platform/core/Api.h"
-#include "platform/image/DurableFile.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/screenshot/ScreenshotPackage.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/image/DurableFile.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/image/Decode.h"

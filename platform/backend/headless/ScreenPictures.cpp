@@ -1,6 +1,6 @@
 #include "platform/backend/headless/ScreenPictures.h"
 
-#include "platform/image/DurableFile.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/render/SceneRenderer.h"
 
