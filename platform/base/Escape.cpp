@@ -7,22 +7,30 @@ namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-void AppendEscaped(std::string& out, char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  switch (ch) {
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+void AppendEscaped(std::string& out, std::string_view text, bool quotes, HexEscape hex) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case '"':
+        if (quotes) {
+          out += "\\\"";
+          continue;
+        }
+        break;
+      default: break;
+    }
+    if (!IsControl(c)) {
+      out += ch;  // UTF-8 and everything printable stays as typed
+      continue;
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, hex == HexEscape::Byte ? "\\x%02x" : "\\u%04x", c);
+    out += code;
   }
-  if (!IsControl(c)) {
-    out += ch;
-    return;
-  }
-  char hex[5];
-  std::snprintf(hex, sizeof hex, "\\x%02x", c);
-  out += hex;
 }
 
 }  // namespace
@@ -30,8 +38,14 @@ void AppendEscaped(std::string& out, char ch) {
 std::string EscapeControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) AppendEscaped(out, ch);
+  AppendEscaped(out, text, false, HexEscape::Byte);
   return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view text, HexEscape hex) {
+  out += '"';
+  AppendEscaped(out, text, true, hex);
+  out += '"';
 }
 
 std::string Excerpt(std::string_view raw, size_t maxBytes) {

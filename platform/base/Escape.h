@@ -12,6 +12,12 @@ namespace zk {
 // stays as it is.
 std::string EscapeControls(std::string_view text);
 
+// How a control character without a letter of its own is written: \xNN, or \u00NN as JSON has it.
+enum class HexEscape { Byte, Unicode };
+
+// The text in double quotes, escaped as EscapeControls does, and a quote inside as \".
+void AppendQuoted(std::string& out, std::string_view text, HexEscape hex = HexEscape::Byte);
+
 // The text cut to at most `maxBytes` bytes (never inside a UTF-8 sequence), with "..." and the
 // full size when it was longer.
 std::string Excerpt(std::string_view raw, size_t maxBytes);

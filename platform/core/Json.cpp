@@ -1,35 +1,17 @@
 #include "platform/core/Json.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/base/Escape.h"
 #include "platform/base/Log.h"
 #include "platform/core/Utf8.h"
 
 namespace zk::json {
 
 std::string Quote(std::string_view text) {
-  std::string clean = utf8::Sanitize(text);
-  std::string out = "\"";
-  for (char ch : clean) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  AppendQuoted(out, utf8::Sanitize(text), HexEscape::Unicode);
+  return out;
 }
 
 std::string Number(int value) { return std::to_string(value); }

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <system_error>
+
+#include "platform/base/Escape.h"
 
 namespace zk::prefs {
 namespace {
@@ -14,29 +15,6 @@ constexpr std::string_view kEndPrefix = "# end ";
 constexpr std::string_view kEndSuffix = " keys";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (IsControl(c)) {
-          char hex[5];
-          std::snprintf(hex, sizeof hex, "\\x%02x", c);
-          out += hex;
-        } else {
-          out += ch;  // UTF-8 and everything printable stays as typed
-        }
-    }
-  }
-  out += '"';
-}
 
 template <typename Number>
 void AppendNumber(std::string& out, Number n) {
