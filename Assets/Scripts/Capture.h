@@ -38,7 +38,8 @@ class Capture final : public zk::Component {
   void ImageCapture();
   int GetSDKLevel();
 
-  // The picture's size for a screen `screenWidth` pixels wide: W x (W x 1.426), in floats.
+  // The result screen's picture, saved or shared, for a screen `screenWidth` pixels wide:
+  // W x (W x 1.426), in floats.
   static int PictureHeight(int screenWidth);
 
  private:

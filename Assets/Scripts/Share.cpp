@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Assets/Scripts/Base64Convert.h"
+#include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/GameManager.h"
 #include "platform/camera/Offscreen.h"
 #include "platform/core/Api.h"
@@ -80,8 +81,6 @@ void Share::Reflect(ClassBuilder<Share>& b) {
 Share::Share() = default;
 Share::~Share() = default;
 
-int Share::PictureHeight(int screenWidth) { return static_cast<int>(static_cast<float>(screenWidth) * 1.426f); }
-
 // The host is a scene value, set after construction; the address is whole before the first press.
 void Share::Awake() { BaseURL = "http://" + resultHost + "/level_result.php"; }
 
@@ -114,7 +113,7 @@ Routine Share::TakeSSAndShare() {
 void Share::SaveScreenPicture() {
   int w = static_cast<int>(Engine::Current().ScreenSize().x);
   int h = static_cast<int>(Engine::Current().ScreenSize().y);
-  RgbImage picture(w, PictureHeight(w));
+  RgbImage picture(w, Capture::PictureHeight(w));  // the size a save makes
   std::string problem;
   std::unique_ptr<RenderTarget> screen = Offscreen::CreateTarget(w, h, 24, problem);
   if (!screen || !Offscreen::Render(nullptr, *screen, problem) ||

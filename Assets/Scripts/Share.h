@@ -24,9 +24,6 @@ class Share final : public zk::Component {
 
   void ClickShare();
 
-  // The share picture's size for a screen `screenWidth` pixels wide: W x (W x 1.426), in floats.
-  static int PictureHeight(int screenWidth);
-
  private:
   void Awake() override;
   zk::Routine TakeSSAndShare();

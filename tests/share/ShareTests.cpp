@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/Share.h"
 #include "platform/render/SoftwareCameras.h"
 #include "tests/image/Decode.h"
@@ -127,7 +128,7 @@ TEST(Share, LeavesAPictureOfTheScreenInTheCache) {
     g.Frames(1);  // drawn on the surface, then taken at the end of the same frame
     auto png = zt::DecodePng(AwaitFile(g.Game().Home() / ".cache/zorvik/shared img.jpg"));
     ASSERT_TRUE(png) << w << "x" << h;
-    int ph = Share::PictureHeight(w);
+    int ph = Capture::PictureHeight(w);
     ASSERT_EQ(png->width, w);
     ASSERT_EQ(png->height, ph);
     int wrong = 0;
@@ -144,7 +145,7 @@ TEST(Share, LeavesAPictureOfTheScreenInTheCache) {
 
 TEST(Share, PictureHeightIsTruncatedSinglePrecision) {
   const std::pair<int, int> cases[] = {{1080, 1540}, {720, 1026}, {1440, 2053}, {1, 1}, {0, 0}};
-  for (auto [w, h] : cases) EXPECT_EQ(Share::PictureHeight(w), h) << w;
+  for (auto [w, h] : cases) EXPECT_EQ(Capture::PictureHeight(w), h) << w;
 }
 
 TEST(Share, EndToEndThroughTheDriver) {
