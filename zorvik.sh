@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev
   libturbojpeg0-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   xvfb x11-apps imagemagick xdotool

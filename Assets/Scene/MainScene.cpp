@@ -268,7 +268,9 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
     gm.Grade.emplace_back(&panel);
   }
   gm.Score = &Label(result, "Score", "Score : 0", {0, 360}, {900, 100}, kHeadingSize);
-  gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 90}, 52);
+  // Two lines of a long name fit between the score and Restart; the rest ends in "…".
+  gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 150}, 52);
+  gm.UserName->maxLines = 2;
   Button& restart =
       MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 630}, {600, 150}, ButtonStyle::Main);
   // Restart leaves the result screen for a new run; StartGame alone would leave it shown.

@@ -40,6 +40,8 @@ void BuildResultActions(Scene& scene) {
   for (int i = 0; i < popup->ChildCount(); ++i)
     if (popup->Child(i)->Name() == "Panel") panel = popup->Child(i);
   capture.PopupPathInfo = &Label(*panel, "PopupPathInfo", "", {0, 10}, {780, 150}, 36, kInk);
+  // A long path keeps its folder's start and its file name.
+  capture.PopupPathInfo->elideMiddle = true;
   scene.FindObject("SaveOK")->GetComponent<Button>()->Bind(capture, "CancelCapture");
 
   // The flash: over everything of the game, shown for a moment after the shutter.

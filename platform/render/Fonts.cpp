@@ -1,7 +1,10 @@
 #include "platform/render/Fonts.h"
 
 #include <SDL.h>
+#include <fribidi.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/Utf8.h"
@@ -17,9 +20,117 @@ bool IsHangul(uint32_t cp) {
   return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
 }
 
+uint32_t ScriptOf(uint32_t cp) { return hb_unicode_script(hb_unicode_funcs_get_default(), cp); }
+
+// The Noto family of each script that the faces above lack, by the shaper's script tag. Symbols
+// that belong to no script look through the last row's families in turn.
+struct ScriptFamilies {
+  const char* tag;
+  const char* families[3];
+};
+constexpr ScriptFamilies kScripts[] = {
+    {"Arab", {"NotoSansArabic", "NotoNaskhArabic"}},
+    {"Hebr", {"NotoSansHebrew"}},
+    {"Deva", {"NotoSansDevanagari"}},
+    {"Beng", {"NotoSansBengali"}},
+    {"Guru", {"NotoSansGurmukhi"}},
+    {"Gujr", {"NotoSansGujarati"}},
+    {"Orya", {"NotoSansOriya"}},
+    {"Taml", {"NotoSansTamil"}},
+    {"Telu", {"NotoSansTelugu"}},
+    {"Knda", {"NotoSansKannada"}},
+    {"Mlym", {"NotoSansMalayalam"}},
+    {"Sinh", {"NotoSansSinhala"}},
+    {"Armn", {"NotoSansArmenian"}},
+    {"Geor", {"NotoSansGeorgian"}},
+    {"Ethi", {"NotoSansEthiopic"}},
+    {"Khmr", {"NotoSansKhmer"}},
+    {"Laoo", {"NotoSansLao"}},
+    {"Mymr", {"NotoSansMyanmar"}},
+    {"Tibt", {"NotoSerifTibetan"}},
+    {"Thaa", {"NotoSansThaana"}},
+    {"Syrc", {"NotoSansSyriac"}},
+    {"Mong", {"NotoSansMongolian"}},
+    {"Cher", {"NotoSansCherokee"}},
+    {"Cans", {"NotoSansCanadianAboriginal"}},
+    {"Tfng", {"NotoSansTifinagh"}},
+    {"Nkoo", {"NotoSansNKo"}},
+    {"Adlm", {"NotoSansAdlam"}},
+    {"Java", {"NotoSansJavanese"}},
+    {"Bali", {"NotoSansBalinese"}},
+    {"Sund", {"NotoSansSundanese"}},
+    {"Yiii", {"NotoSansYi"}},
+    {"Vaii", {"NotoSansVai"}},
+    {"Olck", {"NotoSansOlChiki"}},
+    {"Copt", {"NotoSansCoptic"}},
+    {"Glag", {"NotoSansGlagolitic"}},
+    {"Runr", {"NotoSansRunic"}},
+    {"Ogam", {"NotoSansOgham"}},
+    {"Zyyy", {"NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath"}},
+};
+
+uint32_t Tag(const char* t) { return HB_TAG(t[0], t[1], t[2], t[3]); }
+
+// Whether a line needs the bidirectional pass at all: most texts are left to right throughout.
+bool AsksRightToLeft(uint32_t cp) {
+  FriBidiCharType type = fribidi_get_bidi_type(cp);
+  return FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_RLI;
+}
+
+// The embedding level of each code point of a line, its direction taken from its first strong
+// character.
+std::vector<int> Levels(const std::u32string& line) {
+  const auto n = static_cast<FriBidiStrIndex>(line.size());
+  std::vector<FriBidiChar> chars(line.begin(), line.end());
+  std::vector<FriBidiCharType> types(line.size());
+  std::vector<FriBidiBracketType> brackets(line.size());
+  std::vector<FriBidiLevel> levels(line.size());
+  fribidi_get_bidi_types(chars.data(), n, types.data());
+  fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_ON;
+  std::vector<int> out(line.size(), 0);
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0) return out;
+  for (size_t i = 0; i < line.size(); ++i) out[i] = levels[i];
+  return out;
+}
+
 }  // namespace
 
+std::vector<size_t> VisualOrder(const std::vector<Run>& runs) {
+  std::vector<size_t> order(runs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  int highest = 0, lowestOdd = 1 << 30;
+  for (const Run& r : runs) {
+    highest = std::max(highest, r.level);
+    if (r.Rtl()) lowestOdd = std::min(lowestOdd, r.level);
+  }
+  // From the highest level down to the lowest odd one, every stretch at that level or above turns round.
+  for (int level = highest; level >= lowestOdd; --level)
+    for (size_t i = 0; i < order.size();) {
+      if (runs[order[i]].level < level) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < order.size() && runs[order[end]].level >= level) ++end;
+      std::reverse(order.begin() + static_cast<long>(i), order.begin() + static_cast<long>(end));
+      i = end;
+    }
+  return order;
+}
+
 bool IsAttached(uint32_t cp) {
+  if (cp >= 0x0900) {
+    // Every script's vowel signs, points and other marks, past the ranges below.
+    hb_unicode_general_category_t c = hb_unicode_general_category(hb_unicode_funcs_get_default(), cp);
+    if (c == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || c == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+        c == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK)
+      return true;
+  } else if (cp >= 0x0591 && cp <= 0x08FF) {
+    // Hebrew and Arabic points.
+    hb_unicode_general_category_t c = hb_unicode_general_category(hb_unicode_funcs_get_default(), cp);
+    if (c == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || c == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK) return true;
+  }
   return (cp >= 0x0300 && cp <= 0x036F) ||  // Latin and Vietnamese marks
          (cp >= 0x0483 && cp <= 0x0489) ||  // Cyrillic marks
          cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) || (cp >= 0x0E47 && cp <= 0x0E4E) ||  // Thai
@@ -163,7 +274,45 @@ Face FontSet::PickFace(uint32_t cp, uint32_t next, Face han) {
   if (Provides(Face::Thai, cp)) return Face::Thai;
   if (Provides(han, cp)) return han;
   if (Provides(Face::Emoji, cp)) return Face::Emoji;
+  if (std::optional<Face> own = ScriptFace(cp)) return *own;
   return Face::Sans;  // its missing-glyph box tells the reader something is there
+}
+
+std::optional<Face> FontSet::ScriptFace(uint32_t cp) {
+  uint32_t script = ScriptOf(cp);
+  if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) script = HB_SCRIPT_COMMON;
+  auto known = byScript_.find(script);
+  if (known == byScript_.end()) {
+    // First need of this script: note the files of its families, open none.
+    std::optional<Face> first;
+    for (const ScriptFamilies& s : kScripts) {
+      if (Tag(s.tag) != (script == HB_SCRIPT_COMMON ? Tag("Zyyy") : script)) continue;
+      for (const char* family : s.families) {
+        if (!family) break;
+        std::string regular, bold;
+        for (const auto& dir : folders_) {
+          std::error_code ec;
+          const std::string stem = (dir / family).string();
+          if (regular.empty() && std::filesystem::exists(stem + "-Regular.ttf", ec)) regular = stem + "-Regular.ttf";
+          if (bold.empty() && std::filesystem::exists(stem + "-Bold.ttf", ec)) bold = stem + "-Bold.ttf";
+        }
+        if (regular.empty()) continue;
+        Face face = static_cast<Face>(static_cast<int>(Face::kFirstFallback) + static_cast<int>(fallbacks_.size()));
+        files_[{static_cast<int>(face), false}] = {regular, 0};
+        if (!bold.empty()) files_[{static_cast<int>(face), true}] = {bold, 0};
+        fallbacks_.push_back({script == HB_SCRIPT_COMMON ? 0u : script, face});
+        if (!first) first = face;
+      }
+    }
+    known = byScript_.emplace(script, first).first;
+  }
+  if (!known->second) return std::nullopt;
+  // A script's families were noted one after another: the first that has the character.
+  for (const Fallback& f : fallbacks_)
+    if (f.script == (script == HB_SCRIPT_COMMON ? 0u : script) &&
+        static_cast<int>(f.face) >= static_cast<int>(*known->second) && Provides(f.face, cp))
+      return f.face;
+  return std::nullopt;
 }
 
 std::vector<Run> FontSet::Split(std::string_view text, std::string_view language) {
@@ -177,12 +326,24 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
     }
     if (IsHangul(cp)) han = Face::CjkKr;
   }
+  // Levels only where a character asks for them: left-to-right text skips the pass.
+  std::vector<int> levels;
+  {
+    std::u32string cps;
+    bool rtl = false;
+    for (size_t i = 0; i < text.size();) {
+      cps.push_back(utf8::Next(text, i));
+      rtl = rtl || AsksRightToLeft(cps.back());
+    }
+    if (rtl) levels = Levels(cps);
+  }
   std::vector<Run> runs;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0, n = 0; i < text.size(); ++n) {
     size_t start = i;
     uint32_t cp = utf8::Next(text, i);
     size_t peek = i;
     uint32_t next = i < text.size() ? utf8::Next(text, peek) : 0;
+    const int level = n < levels.size() ? levels[n] : 0;
     // A space stays with the text before it, but not with an emoji: the colour font's space is as
     // wide as its pictures.
     bool joinsPrevious =
@@ -190,8 +351,13 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
         (IsAttached(cp) || (cp == ' ' && runs.back().face != Face::Emoji && Provides(runs.back().face, cp)));
     // After a zero-width joiner the next picture is part of the same emoji.
     if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;
+    if (!runs.empty() && runs.back().level != level && !IsAttached(cp)) joinsPrevious = false;
     Face face = joinsPrevious ? runs.back().face : PickFace(cp, next, han);
-    if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
+    if (runs.empty() || runs.back().face != face || (runs.back().level != level && !IsAttached(cp))) {
+      runs.push_back({face, {}, level, 0});
+      for (const Fallback& f : fallbacks_)
+        if (f.face == face) runs.back().script = f.script;
+    }
     runs.back().text.append(text.substr(start, i - start));
   }
   return runs;

@@ -1,6 +1,7 @@
 #pragma once
 // The Noto faces the game's text is set in, picked per code point: Latin, Cyrillic and
-// Vietnamese from Noto Sans, then Thai, then the CJK collection, then colour emoji.
+// Vietnamese from Noto Sans, then Thai, then the CJK collection, then colour emoji, then the
+// face of the character's own script (Arabic, Hebrew, Devanagari...), found when first needed.
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -17,13 +18,20 @@
 
 namespace zk::render {
 
-enum class Face { Sans, Thai, CjkJp, CjkKr, CjkSc, CjkTc, Emoji };
+// Faces from kFirstFallback on are the scripts' own, numbered as a text first needs them.
+enum class Face { Sans, Thai, CjkJp, CjkKr, CjkSc, CjkTc, Emoji, kFirstFallback = 16 };
 
-// One stretch of a line set in one face.
+// One stretch of a line set in one face, at one level of the bidirectional algorithm.
 struct Run {
   Face face;
   std::string text;
+  int level = 0;        // odd: right to left
+  uint32_t script = 0;  // the shaper's script tag for a fallback face's run; 0: left to the shaper
+  bool Rtl() const { return level % 2 == 1; }
 };
+
+// The order in which a line's runs (in the order of the text) are drawn from left to right.
+std::vector<size_t> VisualOrder(const std::vector<Run>& runs);
 
 class FontSet {
  public:
@@ -55,9 +63,12 @@ class FontSet {
   // Emoji come in one bitmap size: how much to scale them for `pixelSize` (1 for the others).
   float Scale(Face face, int pixelSize) const;
 
-  // Cuts a line into runs of one face each; marks and joiners stay with what they modify.
-  // `language` (a name as for SetLanguage) says whose Han forms the text takes; empty: the set's.
+  // Cuts a line into runs of one face and one direction each; marks and joiners stay with what
+  // they modify. `language` (a name as for SetLanguage) says whose Han forms the text takes;
+  // empty: the set's. The runs come in the order of the text; VisualOrder gives the drawn one.
   std::vector<Run> Split(std::string_view text, std::string_view language = {});
+  // How many scripts' own faces have been found so far (none until a text needs one).
+  size_t FallbacksFound() const { return fallbacks_.size(); }
 
  private:
   struct File {
@@ -67,6 +78,8 @@ class FontSet {
   const File* FileOf(Face face, bool bold) const;
   Face PickFace(uint32_t cp, uint32_t next, Face han);
   static Face HanFace(std::string_view language);
+  // The face of the character's script, found and noted on first need; none if no file has it.
+  std::optional<Face> ScriptFace(uint32_t cp);
 
   std::vector<std::filesystem::path> folders_;
   std::map<std::pair<int, bool>, File> files_;  // (face, bold)
@@ -79,6 +92,12 @@ class FontSet {
   std::map<std::pair<int, bool>, Open> fonts_;
   std::unordered_map<uint64_t, bool> coverage_;
   std::map<int, std::unique_ptr<FontCoverage>> maps_;  // by face
+  struct Fallback {
+    uint32_t script;  // the shaper's tag
+    Face face;
+  };
+  std::vector<Fallback> fallbacks_;
+  std::unordered_map<uint32_t, std::optional<Face>> byScript_;  // scripts looked for, found or not
   Face hanFace_ = Face::CjkSc;
   uint64_t order_ = 0;
   bool thaiFirst_ = false;

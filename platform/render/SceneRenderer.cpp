@@ -332,12 +332,19 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   style.align = text.align;
   style.maxWidth = oneLine ? 0 : Px(box.size.x * s);  // 0: no wrapping
   style.language = text.language;
-  std::string shown = text.text;
-  if (oneLine) std::replace(shown.begin(), shown.end(), '\n', ' ');
+  // Only what the box can show is laid out (and keys the cache), however long the text.
+  style.maxLines = text.maxLines;
+  style.maxHeight = oneLine ? 0 : Px(box.size.y * s);
+  style.elideMiddle = text.elideMiddle;
+  style.viewWidth = oneLine ? Px(box.size.x * s) : 0;
+  Excerpt shown = Shown(text.text, style);
+  if (oneLine)
+    for (std::string* part : {&shown.head, &shown.tail}) std::replace(part->begin(), part->end(), '\n', ' ');
   std::string key = "text|" + std::to_string(style.pixelSize) + "|" + Hex(style.color) + "|" +
                     (style.bold ? "b" : "r") + std::to_string(static_cast<int>(style.align)) + "|" +
-                    std::to_string(style.maxWidth) + "|" + text.language + "|" + std::to_string(fonts_->Order()) + "|" +
-                    shown;
+                    std::to_string(style.maxWidth) + "|" + std::to_string(style.maxLines) + "|" +
+                    std::to_string(style.maxHeight) + (style.elideMiddle ? "m|" : "e|") + text.language + "|" +
+                    std::to_string(fonts_->Order()) + "|" + shown.Key();
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     TextBlock block = LayOutText(*fonts_, shown, style);

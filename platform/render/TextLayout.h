@@ -19,7 +19,25 @@ struct TextStyle {
   TextAlign align = TextAlign::Center;
   int maxWidth = 0;           // pixels; lines wrap to stay inside it
   std::string_view language;  // of the text; empty: the font set's
+  // What a label can show. Past it, the last line shown ends in "…" (or, eliding the middle, the
+  // text keeps its start and its end around one "…"); only that much of the text is laid out.
+  int maxLines = 0;   // 0: any number
+  int maxHeight = 0;  // pixels the lines may take, one line at least; 0: any
+  bool elideMiddle = false;
+  // Unwrapped (maxWidth 0): the width shown. Only the end of a longer text is laid out, enough to
+  // fill it: an input shows where its caret is, and its start slides out of view.
+  int viewWidth = 0;
 };
+
+// The part of a text that a label with this style can show, found without laying it out: as many
+// characters as its lines could hold however narrow each. `cut` says more was left out, between
+// `head` and `tail` (the tail only when eliding the middle, the head only for a view's end).
+struct Excerpt {
+  std::string head, tail;
+  bool cut = false;
+  std::string Key() const;
+};
+Excerpt Shown(std::string_view text, const TextStyle& style);
 
 struct TextLine {
   std::string text;
@@ -41,5 +59,9 @@ int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style);
 std::vector<std::string_view> BreakPieces(std::string_view paragraph);
 
 TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style);
+// The same for the part Shown() found (a caller that keys its cache by it need not keep the text).
+TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& style);
+// The lines a label shows, "…" included: what LayOutText draws.
+std::vector<std::string> ShownLines(FontSet& fonts, std::string_view text, const TextStyle& style);
 
 }  // namespace zk::render

@@ -24,6 +24,11 @@ class Text final : public CloneableComponent<Text> {
   // The language the text is written in, by its English name ("Japanese", "ChineseTraditional");
   // empty: the device's. It picks the forms of Han characters, which the languages share.
   std::string language;
+  // A label shows what its box holds: at most this many lines (0: as many as its height holds),
+  // the last ending in "…" when the text goes on. Eliding the middle, a long text keeps its start
+  // and its end instead (a path keeps its folder and its file name). The text itself is untouched.
+  int maxLines = 0;
+  bool elideMiddle = false;
 };
 
 template <>
