@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files/FileLock.h"
+
 namespace zk {
 
 bool SaveSteps::WriteAll(int fd, std::string_view bytes) {
@@ -98,6 +100,18 @@ std::optional<StepFailure> TempFile::Replace(const std::filesystem::path& target
 
 namespace {
 
+// "NAME.tmp-PID-N", as Numbered makes them.
+bool IsNumberedTemp(std::string_view name) {
+  const size_t at = name.rfind(".tmp-");
+  if (at == std::string_view::npos || at == 0) return false;
+  std::string_view rest = name.substr(at + 5);
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return false;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
+  return true;
+}
+
 const char* StepName(Step step) {
   switch (step) {
     case Step::Write: return "write";
@@ -116,6 +130,10 @@ const char* StepName(Step step) {
 bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string& problem,
                       SaveSteps* steps) {
   const std::filesystem::path folder = files::FolderOf(path);
+  // Every writer into the folder holds it while its temporary exists, so the sweep under it only
+  // meets temporaries of writers that are gone.
+  const files::FileLock lock = files::FileLock::OnFolder(folder);
+  if (lock.Held()) files::SweepTemps(folder, files::IsNumberedTemp);
   files::TempFile temp = files::TempFile::Numbered(path);
   const auto failure = temp.Replace(path, bytes, steps ? *steps : files::RealSteps());
   if (!failure) return true;

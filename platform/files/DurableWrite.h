@@ -22,7 +22,8 @@ class SaveSteps {
 
 // Writes `bytes` to `path` so that the file is either the old one or the whole new one, and on
 // disk when this returns. On failure the temporary file is removed and `problem` says why.
-// `steps` lets tests fail any step.
+// Temporaries of writers that died in their write ("NAME.tmp-PID-N") are swept from the folder
+// first; `steps` lets tests fail any step.
 bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string& problem,
                       SaveSteps* steps = nullptr);
 

@@ -1,16 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "tests/image/Decode.h"
 
 namespace {
@@ -154,6 +159,90 @@ TEST_F(Folder, AMissingFolderOrAFileInTheWayFails) {
   ASSERT_TRUE(zk::WriteFileDurably(dir_ / "plain", "x", problem));
   EXPECT_FALSE(zk::WriteFileDurably(dir_ / "plain" / "a.jpg", "x", problem));
   EXPECT_NE(problem.find("Not a directory"), std::string::npos) << problem;
+}
+
+// A writer that stops for good half way through its file, in a process of its own; it says so on
+// `ready` first.
+pid_t StartStuckWriter(const fs::path& file, int ready) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  struct Stuck : zk::SaveSteps {
+    int ready = -1;
+    bool WriteAll(int fd, std::string_view bytes) override {
+      SaveSteps::WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+      if (::write(ready, "r", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+  } steps;
+  steps.ready = ready;
+  std::string problem;
+  zk::WriteFileDurably(file, "a picture that never ends", problem, &steps);
+  ::_exit(0);
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Folder, WhatAKilledWriterLeftIsSweptByTheNextWriteIntoTheFolder) {
+  std::string problem;
+  ASSERT_TRUE(zk::WriteFileDurably(dir_ / "a.jpg", "old picture", problem)) << problem;
+  // Killed while replacing a file, and while writing one that is not there yet.
+  for (const char* target : {"a.jpg", "shared img.jpg"}) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = StartStuckWriter(dir_ / target, ready[1]);
+    ASSERT_GT(pid, 0);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const std::string left = std::string(target) + ".tmp-" + std::to_string(pid) + "-";
+    const std::vector<std::string> names = Names(dir_);
+    ASSERT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(left); }), 1)
+        << target;
+    ASSERT_TRUE(zk::WriteFileDurably(dir_ / "b.jpg", "next picture", problem)) << problem;
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a.jpg", "b.jpg"})) << target;
+    EXPECT_EQ(Read(dir_ / "a.jpg"), "old picture");
+    EXPECT_EQ(Read(dir_ / "b.jpg"), "next picture");
+  }
+}
+
+// The sweep takes only what a writer of ours left: a temporary still locked by its writer, and
+// names that only look alike, stay.
+TEST_F(Folder, TheSweepLeavesLiveTemporariesAndOtherFiles) {
+  struct Planted {
+    const char* name;
+    bool locked;
+    bool swept;
+  };
+  const Planted planted[] = {
+      {"a.jpg.tmp-4000001-0", false, true}, {"shared img.jpg.tmp-12-345", false, true},
+      {"a.jpg.tmp-77-1", true, false},      {"a.jpg.tmp-77", false, false},
+      {"a.jpg.tmp-x-1", false, false},      {"a.jpg.tmp--1", false, false},
+      {".tmp-1-2", false, false},           {"a.jpg.tmp-1-2.jpg", false, false},
+      {"a.jpg.tmp-XXXXXX", false, false},
+  };
+  std::vector<int> held;
+  std::vector<std::string> want = {"b.jpg"};
+  for (const Planted& p : planted) {
+    std::ofstream(dir_ / p.name) << "half";
+    if (p.locked) {
+      held.push_back(::open((dir_ / p.name).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+    }
+    if (!p.swept) want.push_back(p.name);
+  }
+  std::sort(want.begin(), want.end());
+  std::string problem;
+  ASSERT_TRUE(zk::WriteFileDurably(dir_ / "b.jpg", "picture", problem)) << problem;
+  EXPECT_EQ(Names(dir_), want);
+  for (int fd : held) ::close(fd);
 }
 
 }  // namespace
