@@ -72,7 +72,11 @@ bool PreferenceStore::Save() {
     }
   }
 
-  const files::FileLock lock = files::FileLock::OnFile(filePath.string() + ".lock");
+  // Without the lock a second copy of the game could sweep this save's temporary or interleave
+  // its own; refused rather than saved unguarded.
+  const std::string lockFile = filePath.string() + ".lock";
+  const files::FileLock lock = files::FileLock::OnFile(lockFile);
+  if (!lock.Held()) return FailSave("cannot lock " + lockFile, lock.Error());
   files::TempFile temp = files::TempFile::Random(filePath);
   if (const auto failure = temp.Replace(filePath, bytes, *saveSteps)) {
     switch (failure->step) {
@@ -85,7 +89,7 @@ bool PreferenceStore::Save() {
         return FailSave("folder sync failed, the new file may not survive a power cut", failure->err);
     }
   }
-  if (lock.Held()) RemoveStaleTemps();
+  RemoveStaleTemps();
   return true;
 }
 

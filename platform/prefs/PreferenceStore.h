@@ -35,7 +35,9 @@ class PreferenceStore {
   // Forgets every value (the file keeps them until the next save).
   void Clear() { values.clear(); }
 
-  // Returns only once the file is on disk for good; false (plus one error line) otherwise.
+  // Returns only once the file is on disk for good; false (plus one error line) otherwise. A lock
+  // file beside it keeps the saves of two copies of the game apart; when it cannot be taken (it is
+  // a symlink, say) nothing is saved.
   bool Save();
 
   std::vector<std::pair<std::string, PrefValue>> Entries() const;

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 
 #include "TestSupport.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -173,6 +175,54 @@ TEST(PrefsSave, RelativePathSavesIntoTheWorkingFolder) {
   EXPECT_EQ(again.GetString("k", ""), "v");
   EXPECT_TRUE(log.lines.empty());
 }
+
+// A lock file that the store cannot hold would let two copies save at once: the save is refused
+// with one line, and the old file stays.
+struct BadLockCase {
+  const char* name;
+  void (*plant)(const std::filesystem::path& lock);
+  const char* why;
+};
+
+const BadLockCase kBadLocks[] = {
+    {"SymlinkLoop", [](const std::filesystem::path& lock) { std::filesystem::create_symlink(lock.filename(), lock); },
+     "Too many levels of symbolic links"},
+    {"SymlinkToAFile",
+     [](const std::filesystem::path& lock) {
+       test::WriteBytes(lock.parent_path() / "elsewhere", "");
+       std::filesystem::create_symlink("elsewhere", lock);
+     },
+     "Too many levels of symbolic links"},
+    {"Folder", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }, "Is a directory"},
+};
+
+class BadLockTest : public testing::TestWithParam<BadLockCase> {};
+
+TEST_P(BadLockTest, RefusesTheSaveWithOneLine) {
+  TempFolder tmp;
+  const auto file = tmp / "prefs.txt";
+  {
+    PreferenceStore store(file, {});
+    store.SetInt("x", 1);
+    ASSERT_TRUE(store.Save());
+  }
+  std::filesystem::remove(tmp / "prefs.txt.lock");
+  GetParam().plant(tmp / "prefs.txt.lock");
+  const std::string before = test::ReadBytes(file);
+
+  ErrorLog log;
+  PreferenceStore store(file, log.Sink());
+  store.SetInt("x", 2);
+  EXPECT_FALSE(store.Save());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "Could not save preference file " + file.string() + " (cannot lock " + file.string() +
+                              ".lock: " + GetParam().why + ")");
+  EXPECT_EQ(test::ReadBytes(file), before);
+  EXPECT_TRUE(test::NamesStartingWith(tmp.Path(), "prefs.txt.tmp-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, BadLockTest, testing::ValuesIn(kBadLocks),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace zk
