@@ -53,11 +53,12 @@ class PictureWriter {
       EncodedImage png = EncodePng(job->picture);
       job->picture = {};
       std::string problem;
+      // The share itself has gone out by now; a picture that is not there is an error to say.
       if (!png.Ok())
-        Debug::Log("share picture: " + png.error);
+        Debug::LogError("share picture: " + png.error);
       else if (!WriteFileDurably(job->file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()},
                                  problem))
-        Debug::Log("share picture: " + problem);
+        Debug::LogError("share picture: " + problem);
     }
   }
 

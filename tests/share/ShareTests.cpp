@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -177,6 +182,78 @@ TEST(Share, TheHostIsASetting) {
   zt::RunResult r = zt::RunScript("call Share.ClickShare\nframes 1\ndump Share.FinalURL\n", options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.LastDump()["Share.FinalURL"], "http://scores.test/level_result.php?result=JiZlbiY=") << r.out;
+}
+
+// A share picture that cannot be written is said once, as an error, whatever stopped it: a full
+// disk (a small tmpfs over the cache, in a mount namespace of a child of its own, where the
+// machine lets root make one) or a folder standing where the file goes.
+struct UnwritableCase {
+  const char* what;
+  bool fullDisk;
+  const char* why;
+};
+
+// Runs the share in a child process; exit 77 when the child cannot have its own mount.
+zt::RunResult ShareInChild(const zt::TempHome& home, bool fullDisk, bool& skipped) {
+  const std::filesystem::path cache = home.Path() / ".cache";
+  std::filesystem::create_directories(cache / "zorvik");
+  if (!fullDisk) std::filesystem::create_directories(cache / "zorvik/shared img.jpg/in the way");
+  int out[2];
+  EXPECT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (fullDisk && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                     ::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=16k") != 0))
+      ::_exit(77);
+    zt::RunOptions options;
+    options.home = &home;
+    zt::RunResult r = zt::RunScript("call Share.ClickShare\nframes 1\nwait 1\nquit\n", options);
+    const std::string bytes = std::to_string(r.exitCode) + "\n" + r.out;
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t n = ::write(out[1], bytes.data() + at, bytes.size() - at);
+      if (n <= 0) ::_exit(3);
+      at += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  skipped = WIFEXITED(status) && WEXITSTATUS(status) == 77;
+  zt::RunResult r;
+  const size_t nl = got.find('\n');
+  if (nl == std::string::npos) return r;
+  r.exitCode = std::stoi(got.substr(0, nl));
+  r.out = got.substr(nl + 1);
+  return r;
+}
+
+TEST(Share, APictureThatCannotBeWrittenIsOneErrorLine) {
+  const UnwritableCase cases[] = {
+      {"full disk", true, ": write: No space left on device"},
+      {"a folder in the way", false, ": rename: Is a directory"},
+  };
+  for (const UnwritableCase& c : cases) {
+    zt::TempHome home;
+    bool skipped = false;
+    zt::RunResult r = ShareInChild(home, c.fullDisk, skipped);
+    if (skipped) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": no mount namespace here\n";
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << c.what;
+    const std::string file = (home.Path() / ".cache/zorvik/shared img.jpg").string();
+    EXPECT_TRUE(r.HasLine("P write-png " + file + " 1080x1540")) << c.what;
+    EXPECT_EQ(r.Count("E share picture: " + file + c.why), 1u) << c.what << "\n" << r.out;
+    size_t mentions = 0;
+    for (const std::string& l : r.Lines()) mentions += l.find("share picture") != std::string::npos;
+    EXPECT_EQ(mentions, 1u) << c.what << "\n" << r.out;
+  }
 }
 
 }  // namespace
