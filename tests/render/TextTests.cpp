@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -431,7 +432,122 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Latin", "Bartholomew Alexander Maximilian Fitzgerald Worthington the Third"},
                       NameCase{"NoSpaces", "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwaren"},
                       NameCase{"Korean", "김철수김철수김철수김철수김철수김철수김철수김철수"},
-                      NameCase{"Newline", "first line\nsecond line\nthird line of a name too long"}),
+                      NameCase{"Newline", "first line\nsecond line\nthird line of a name too long"},
+                      NameCase{"MixedScripts", "محمد नमस्ते Zoë 민수 שלום محمد नमस्ते Zoë 민수 שלום"}),
     [](const auto& p) { return std::string(p.param.what); });
+
+// Scripts the main faces lack take their own Noto face, found only when a text needs it.
+TEST(ScriptFaces, EachScriptIsSetInAFaceThatHasItsLettersAndOnlyWhenNeeded) {
+  zk::render::FontSet fonts;
+  ASSERT_TRUE(fonts.Ready());
+  fonts.Split("Plain Latin, 한국어, ไทย and \U0001F34E");
+  EXPECT_EQ(fonts.FallbacksFound(), 0u) << "a text the main faces cover looked for other faces";
+  const char* texts[] = {"محمد",   "שלום", "नमस्ते",    "বাংলা",   "ਪੰਜਾਬੀ", "ગુજરાતી", "தமிழ்", "తెలుగు", "ಕನ್ನಡ",
+                         "മലയാളം", "සිංහල", "Հայերեն", "ქართული", "አማርኛ",  "ខ្មែរ",   "ລາວ",  "မြန်မာ"};
+  for (const char* text : texts) {
+    const std::vector<zk::render::Run> runs = fonts.Split(text);
+    ASSERT_EQ(runs.size(), 1u) << text << ": one word, one face";
+    EXPECT_GE(static_cast<int>(runs[0].face), static_cast<int>(Face::kFirstFallback)) << text;
+    EXPECT_NE(runs[0].script, 0u) << text << " is shaped with no script";
+    for (size_t i = 0; i < runs[0].text.size();) {
+      uint32_t cp = zk::utf8::Next(runs[0].text, i);
+      EXPECT_TRUE(fonts.Provides(runs[0].face, cp)) << text << ": U+" << std::hex << cp;
+    }
+    zk::render::TextStyle style;
+    style.pixelSize = 48;
+    zk::render::TextBlock block = zk::render::LayOutText(fonts, text, style);
+    ASSERT_TRUE(block.surface) << text;
+    EXPECT_GT(OpaquePixels(block.surface.get()), 150) << text;
+  }
+}
+
+// A right-to-left word is drawn from its right end: its first letter stands at the right. A
+// line's runs are placed by the direction of its first strong letter.
+TEST(Bidi, RightToLeftLettersAndRunsAreDrawnInTheirOrder) {
+  auto& fonts = Fonts();
+  zk::render::TextStyle style;
+  style.pixelSize = 60;
+  style.color = {0, 0, 0, 255};
+  auto block = [&](const char* text) { return zk::render::LayOutText(fonts, text, style); };
+  // The columns of `part` equal those of `whole` from `x` on (within rounding of a glyph's edge).
+  auto matches = [](const zk::render::TextBlock& whole, const zk::render::TextBlock& part, int x) {
+    int differ = 0, ink = 0;
+    for (int y = 0; y < std::min(whole.height, part.height); ++y)
+      for (int px = 0; px < part.width && x + px < whole.width; ++px) {
+        uint32_t a = static_cast<const uint32_t*>(whole.surface->pixels)[y * (whole.surface->pitch / 4) + x + px];
+        uint32_t b = static_cast<const uint32_t*>(part.surface->pixels)[y * (part.surface->pitch / 4) + px];
+        ink += (b >> 24) > 128;
+        differ += std::abs(static_cast<int>(a >> 24) - static_cast<int>(b >> 24)) > 96;
+      }
+    return ink > 50 && differ * 10 < ink;
+  };
+  const zk::render::TextBlock word = block("\u05D0\u05D1"), alef = block("\u05D0"), bet = block("\u05D1");
+  ASSERT_TRUE(word.surface && alef.surface && bet.surface);
+  EXPECT_TRUE(matches(word, bet, 0)) << "the second Hebrew letter is not at the left";
+  EXPECT_TRUE(matches(word, alef, word.width - alef.width)) << "the first Hebrew letter is not at the right";
+
+  struct Case {
+    const char* line;
+    std::vector<std::string> drawn;  // the runs' words, left to right
+  } cases[] = {
+      {"Zoë \u05E9\u05DC\u05D5\u05DD", {"Zoë", "\u05E9\u05DC\u05D5\u05DD"}},
+      {"\u05E9\u05DC\u05D5\u05DD Zoë", {"Zoë", "\u05E9\u05DC\u05D5\u05DD"}},
+      {"\u05D0 12 \u05D1", {"\u05D1", "12", "\u05D0"}},
+      {"NAME: \u0645\u062D\u0645\u062F \u0928\u092E\u0938\u094D\u0924\u0947",
+       {"NAME:", "\u0645\u062D\u0645\u062F", "\u0928\u092E\u0938\u094D\u0924\u0947"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<zk::render::Run> runs = fonts.Split(c.line);
+    std::vector<std::string> drawn;
+    for (size_t i : zk::render::VisualOrder(runs)) {
+      std::string piece = runs[i].text;
+      while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+      while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
+      if (!piece.empty()) drawn.push_back(piece);
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.line;
+  }
+}
+
+TEST(Wrap, JapaneseAndChineseLinesNeverStartWithClosingPunctuation) {
+  std::vector<std::pair<std::string_view, std::string_view>> texts;  // language, text
+  for (const texts::TextSet& set : texts::Sets())
+    if (set.code == "jp" || set.code == "cn" || set.code == "tw")
+      for (const auto& [slot, text] : set.texts) texts.emplace_back(set.language, text);
+  texts.emplace_back("Japanese", "「はい」と言った。（本当に）そうですね！");
+  const std::u32string closing = U"、。，．：；？！）」』】〕〉》!?.,:;)";
+  const std::u32string opening = U"「『（【〔〈《";
+  int cuts = 0;
+  for (const auto& [language, text] : texts)
+    for (int width = 100; width <= 900; width += 23) {
+      zk::render::TextStyle style;
+      style.pixelSize = 48;
+      style.maxWidth = width;
+      style.language = language;
+      const std::vector<std::string> lines = zk::render::WrapText(Fonts(), text, style);
+      for (size_t n = 0; n < lines.size(); ++n) {
+        std::optional<std::u32string> cps = zk::utf8::Decode(lines[n]);
+        if (!cps || cps->empty()) continue;
+        if (n > 0) {
+          ++cuts;
+          EXPECT_EQ(closing.find(cps->front()), std::u32string::npos)
+              << language << " in " << width << " px: a line starts with closing punctuation: " << lines[n];
+        }
+        if (n + 1 < lines.size()) {
+          EXPECT_EQ(opening.find(cps->back()), std::u32string::npos)
+              << language << " in " << width << " px: a line ends with opening punctuation: " << lines[n];
+        }
+      }
+    }
+  EXPECT_GT(cuts, 100);
+  // The Japanese E comment in the grade panel's own width: its full stop ends a line with words.
+  zk::render::TextStyle panel;
+  panel.pixelSize = 48;
+  panel.maxWidth = 840;
+  panel.language = "Japanese";
+  const std::vector<std::string> e =
+      zk::render::WrapText(Fonts(), "記憶力が平均以下ですね。もうちょっと集中してレベルアップしてください。", panel);
+  EXPECT_NE(e.back(), "。");
+}
 
 }  // namespace
