@@ -9,7 +9,8 @@ namespace scene {
 namespace {
 
 // Names at once, samples only when something will be heard (SynthesizeSounds): a headless
-// run never pays for making music.
+// run never pays for making music. The jingles and tracks are made while they play, a piece
+// ahead of what is heard: whole, they would hold eight megabytes for a few seconds of sound.
 SoundBank& Bank() {
   static SoundBank bank = [] {
     SoundBank b;
@@ -20,6 +21,8 @@ SoundBank& Bank() {
     const char letters[] = "PSABCDEFGH";
     for (size_t i = 0; i < b.result.size(); ++i) b.result[i].name = std::string("soundResult") + letters[i];
     for (size_t i = 0; i < b.tracks.size(); ++i) b.tracks[i].name = "GameBGM[" + std::to_string(i) + "]";
+    for (size_t i = 0; i < b.result.size(); ++i) b.result[i].source = synth::ResultJingleSound(static_cast<int>(i));
+    for (size_t i = 0; i < b.tracks.size(); ++i) b.tracks[i].source = synth::TrackSound(static_cast<int>(i));
     return b;
   }();
   return bank;
@@ -40,9 +43,6 @@ void SynthesizeSounds(std::stop_token stop) {
   fill(b.soundCorrect, synth::Correct);
   fill(b.soundWrong, synth::Wrong);
   fill(b.soundShutter, synth::Shutter);
-  for (size_t i = 0; i < b.result.size(); ++i)
-    fill(b.result[i], [i] { return synth::ResultJingle(static_cast<int>(i)); });
-  for (size_t i = 0; i < b.tracks.size(); ++i) fill(b.tracks[i], [i] { return synth::Track(static_cast<int>(i)); });
 }
 
 }  // namespace scene

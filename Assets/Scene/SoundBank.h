@@ -14,9 +14,9 @@ struct SoundBank {
 };
 
 const SoundBank& Sounds();
-// Fills every clip of Sounds() with its samples, once; any thread may ask, the first one pays.
-// A stop asked for leaves the clips not yet made empty (a later call makes them): a program that
-// ends meanwhile waits for one clip, not for all of them.
+// Fills the short clips of Sounds() with their samples, once; any thread may ask, the first one
+// pays. The jingles and tracks have sources from the start, made as they play. A stop asked for
+// leaves the clips not yet made empty (a later call makes them).
 void SynthesizeSounds(std::stop_token stop = {});
 
 }  // namespace scene

@@ -30,22 +30,68 @@ void Backing(Canvas& c, const std::vector<Bar>& bars, double bpm, bool arpeggio)
   }
 }
 
-std::vector<int16_t> Jingle(double seconds, const std::vector<Step>& tune, double bpm, std::vector<int> chord,
-                            double chordBeat, Voice lead = Voice::Bell, std::vector<Step> sparkle = {}) {
-  Canvas c(seconds);
-  Part(c, tune, bpm, 0.5f, lead);
-  double beat = 60.0 / bpm;
-  double hold = seconds - chordBeat * beat - 0.5;
-  for (int n : chord) {
-    c.Note(chordBeat * beat, hold, n, 0.22f, Voice::Bell);
-    c.Note(chordBeat * beat, hold, n - 12, 0.18f, Voice::Pad);
+// A jingle's notes: a tune, then a chord held under it, maybe a sparkle on top.
+struct Jingle {
+  double seconds;
+  std::vector<Step> tune;
+  double bpm;
+  std::vector<int> chord;
+  double chordBeat;
+  Voice lead = Voice::Bell;
+  std::vector<Step> sparkle = {};
+
+  void Draw(Canvas& c) const {
+    Part(c, tune, bpm, 0.5f, lead);
+    double beat = 60.0 / bpm;
+    double hold = seconds - chordBeat * beat - 0.5;
+    for (int n : chord) {
+      c.Note(chordBeat * beat, hold, n, 0.22f, Voice::Bell);
+      c.Note(chordBeat * beat, hold, n - 12, 0.18f, Voice::Pad);
+    }
+    if (!sparkle.empty()) Part(c, sparkle, bpm * 2, 0.18f, Voice::Bell, chordBeat * 2 + 2);
   }
-  if (!sparkle.empty()) Part(c, sparkle, bpm * 2, 0.18f, Voice::Bell, chordBeat * 2 + 2);
-  // The last tenth of a second fades out, so no tail is ever cut off with a click.
-  size_t fade = std::min(c.samples.size(), static_cast<size_t>(0.1 * kRate));
-  for (size_t i = 0; i < fade; ++i)
-    c.samples[c.samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
-  return ToPcm(c.samples, 0.75f);
+  // The last tenth of a second fades out, so no tail is ever cut off with a click; by where each
+  // sample is in the whole, so a window fades as the whole does.
+  static void Fade(Canvas& c) {
+    size_t fade = std::min(c.length, static_cast<size_t>(0.1 * kRate));
+    for (size_t k = 0; k < c.samples.size(); ++k) {
+      size_t i = c.length - 1 - (c.offset + k);
+      if (i < fade) c.samples[k] *= static_cast<float>(i) / static_cast<float>(fade);
+    }
+  }
+  static constexpr float kPeak = 0.75f;
+};
+
+Jingle JingleOf(int grade) {
+  switch (grade) {
+    case 0:  // P: a fanfare that climbs and sparkles
+      return {2.8,
+              {{72, .5}, {76, .5}, {79, .5}, {84, 1.5}},
+              160,
+              {72, 76, 79, 84},
+              1.5,
+              Voice::Bell,
+              {{88, 1}, {91, 1}, {96, 2}}};
+    case 1:  // S
+      return {
+          2.4, {{67, .5}, {71, .5}, {74, .5}, {79, 1.5}}, 160, {67, 71, 74, 79}, 1.5, Voice::Bell, {{86, 1}, {91, 2}}};
+    case 2:  // A
+      return {2.1, {{65, .5}, {69, .5}, {72, .5}, {77, 1.5}}, 150, {65, 69, 72, 77}, 1.5};
+    case 3:  // B
+      return {1.9, {{72, .5}, {74, .5}, {76, .5}, {79, 1.5}}, 150, {72, 76, 79}, 1.5};
+    case 4:  // C
+      return {1.8, {{67, .5}, {72, .5}, {76, 1.5}}, 140, {64, 67, 72}, 1.0};
+    case 5:  // D: it stops halfway, unresolved
+      return {1.7, {{72, .5}, {76, .5}, {74, 1.5}}, 130, {67, 71, 74}, 1.0};
+    case 6:  // E: it sinks into minor
+      return {1.9, {{76, .5}, {74, .5}, {72, .5}, {69, 1.5}}, 130, {64, 69, 72}, 1.5};
+    case 7:  // F: slow, low and minor
+      return {2.2, {{69, .75}, {65, .75}, {62, 1.5}}, 110, {62, 65, 69}, 1.5};
+    case 8:  // G: two plain notes
+      return {1.3, {{67, .5}, {72, 1}}, 130, {60, 67}, 0.5};
+    default:  // H: the sad trombone
+      return {3.3, {{67, .75}, {66, .75}, {65, .75}, {64, 2.5}}, 100, {52, 55}, 2.25, Voice::Horn};
+  }
 }
 
 }  // namespace
@@ -85,33 +131,19 @@ std::vector<int16_t> Shutter() {
 }
 
 std::vector<int16_t> ResultJingle(int grade) {
-  switch (grade) {
-    case 0:  // P: a fanfare that climbs and sparkles
-      return Jingle(2.8, {{72, .5}, {76, .5}, {79, .5}, {84, 1.5}}, 160, {72, 76, 79, 84}, 1.5, Voice::Bell,
-                    {{88, 1}, {91, 1}, {96, 2}});
-    case 1:  // S
-      return Jingle(2.4, {{67, .5}, {71, .5}, {74, .5}, {79, 1.5}}, 160, {67, 71, 74, 79}, 1.5, Voice::Bell,
-                    {{86, 1}, {91, 2}});
-    case 2:  // A
-      return Jingle(2.1, {{65, .5}, {69, .5}, {72, .5}, {77, 1.5}}, 150, {65, 69, 72, 77}, 1.5);
-    case 3:  // B
-      return Jingle(1.9, {{72, .5}, {74, .5}, {76, .5}, {79, 1.5}}, 150, {72, 76, 79}, 1.5);
-    case 4:  // C
-      return Jingle(1.8, {{67, .5}, {72, .5}, {76, 1.5}}, 140, {64, 67, 72}, 1.0);
-    case 5:  // D: it stops halfway, unresolved
-      return Jingle(1.7, {{72, .5}, {76, .5}, {74, 1.5}}, 130, {67, 71, 74}, 1.0);
-    case 6:  // E: it sinks into minor
-      return Jingle(1.9, {{76, .5}, {74, .5}, {72, .5}, {69, 1.5}}, 130, {64, 69, 72}, 1.5);
-    case 7:  // F: slow, low and minor
-      return Jingle(2.2, {{69, .75}, {65, .75}, {62, 1.5}}, 110, {62, 65, 69}, 1.5);
-    case 8:  // G: two plain notes
-      return Jingle(1.3, {{67, .5}, {72, 1}}, 130, {60, 67}, 0.5);
-    default:  // H: the sad trombone
-      return Jingle(3.3, {{67, .75}, {66, .75}, {65, .75}, {64, 2.5}}, 100, {52, 55}, 2.25, Voice::Horn);
-  }
+  const Jingle j = JingleOf(grade);
+  Canvas c(j.seconds);
+  j.Draw(c);
+  Jingle::Fade(c);
+  return ToPcm(c.samples, Jingle::kPeak);
 }
 
-std::vector<int16_t> Track(int index) {
+std::shared_ptr<const zk::SoundSource> ResultJingleSound(int grade) {
+  return std::make_shared<WindowedSound>(
+      JingleOf(grade).seconds, false, Jingle::kPeak, [j = JingleOf(grade)](Canvas& c) { j.Draw(c); }, &Jingle::Fade);
+}
+
+std::shared_ptr<const zk::SoundSource> TrackSound(int index) {
   const int C[3] = {60, 64, 67}, Am[3] = {57, 60, 64}, F[3] = {57, 60, 65}, G[3] = {55, 59, 62};
   const int Dm[3] = {57, 62, 65}, Bb[3] = {58, 62, 65}, Cf[3] = {55, 60, 64};
   auto bar = [](const int(&ch)[3], int root) { return Bar{{ch[0], ch[1], ch[2]}, root}; };
@@ -140,10 +172,18 @@ std::vector<int16_t> Track(int index) {
             {74, .5}, {72, 1},  {70, 2},  {67, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 2}, {72, 1}, {74, 1}};
   }
   // Exactly whole bars long, and tails wrap to the start: the loop has no seam.
-  return ToPcmInWindows(static_cast<double>(bars.size()) * 4 * 60.0 / bpm, true, 0.55f, [&](Canvas& c) {
-    Backing(c, bars, bpm, arpeggio);
-    Part(c, tune, bpm, 0.3f, Voice::Bell);
-  });
+  return std::make_shared<WindowedSound>(static_cast<double>(bars.size()) * 4 * 60.0 / bpm, true, 0.55f,
+                                         [=](Canvas& c) {
+                                           Backing(c, bars, bpm, arpeggio);
+                                           Part(c, tune, bpm, 0.3f, Voice::Bell);
+                                         });
+}
+
+std::vector<int16_t> Track(int index) {
+  auto sound = TrackSound(index);
+  std::vector<int16_t> out(sound->Length());
+  sound->Render(0, out.size(), out.data());
+  return out;
 }
 
 }  // namespace scene::synth

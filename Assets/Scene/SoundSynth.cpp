@@ -168,21 +168,50 @@ std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak) {
   return out;
 }
 
+namespace {
+constexpr size_t kWindow = 1 << 15;  // 0.7 s, 128 KB: all that the gain pass holds
+}  // namespace
+
+WindowedSound::WindowedSound(double seconds, bool wraps, float peak, std::function<void(Canvas&)> draw,
+                             std::function<void(Canvas&)> shape)
+    : seconds_(seconds),
+      wraps_(wraps),
+      peak_(peak),
+      length_(Canvas(seconds, wraps, SIZE_MAX, 0).length),
+      draw_(std::move(draw)),
+      shape_(std::move(shape)) {}
+
+void WindowedSound::Draw(Canvas& c) const {
+  draw_(c);
+  if (shape_) shape_(c);
+}
+
+float WindowedSound::Gain() const {
+  std::call_once(gainOnce_, [this] {
+    float top = 0;
+    for (size_t from = 0; from < length_; from += kWindow) {
+      Canvas c(seconds_, wraps_, from, kWindow);
+      Draw(c);
+      top = std::max(top, Top(c.samples));
+    }
+    gain_ = synth::Gain(top, peak_);
+  });
+  return gain_;
+}
+
+void WindowedSound::Render(size_t from, size_t count, int16_t* out) const {
+  const float gain = Gain();
+  for (size_t end = std::min(length_, from + count); from < end; from += kWindow, out += kWindow) {
+    Canvas c(seconds_, wraps_, from, std::min(kWindow, end - from));
+    Draw(c);
+    Convert(c.samples, gain, out);
+  }
+}
+
 std::vector<int16_t> ToPcmInWindows(double seconds, bool wraps, float peak, const std::function<void(Canvas&)>& draw) {
-  constexpr size_t kWindow = 1 << 17;  // 3 s, half a megabyte
-  const size_t length = Canvas(seconds, wraps, SIZE_MAX, 0).length;
-  float top = 0;
-  for (size_t from = 0; from < length; from += kWindow) {
-    Canvas c(seconds, wraps, from, kWindow);
-    draw(c);
-    top = std::max(top, Top(c.samples));
-  }
-  std::vector<int16_t> out(length);
-  for (size_t from = 0; from < length; from += kWindow) {
-    Canvas c(seconds, wraps, from, kWindow);
-    draw(c);
-    Convert(c.samples, Gain(top, peak), out.data() + from);
-  }
+  WindowedSound sound(seconds, wraps, peak, draw);
+  std::vector<int16_t> out(sound.Length());
+  sound.Render(0, out.size(), out.data());
   return out;
 }
 

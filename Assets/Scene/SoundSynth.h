@@ -4,7 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+#include "platform/audio/Audio.h"
 
 namespace scene::synth {
 
@@ -42,6 +46,30 @@ std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak);
 // peak), so that its float canvas never exists whole.
 std::vector<int16_t> ToPcmInWindows(double seconds, bool wraps, float peak, const std::function<void(Canvas&)>& draw);
 
+// A sound drawn by `draw` one window at a time, at the gain that its loudest sample gives the
+// whole: what any window holds comes out as it would in the sound made whole, so it can be made
+// while it plays. The gain costs one pass over every window, the first time a piece is asked.
+class WindowedSound final : public zk::SoundSource {
+ public:
+  // `shape`, when given, changes a window's samples after drawing, by where they are in the sound
+  // (a fade); it is part of what the peak is found in.
+  WindowedSound(double seconds, bool wraps, float peak, std::function<void(Canvas&)> draw,
+                std::function<void(Canvas&)> shape = {});
+  size_t Length() const override { return length_; }
+  void Render(size_t from, size_t count, int16_t* out) const override;
+
+ private:
+  void Draw(Canvas& c) const;
+  float Gain() const;
+  double seconds_;
+  bool wraps_;
+  float peak_;
+  size_t length_;
+  std::function<void(Canvas&)> draw_, shape_;
+  mutable std::once_flag gainOnce_;
+  mutable float gain_ = 0;
+};
+
 // One note of a written part: pitch (0 = rest) and length in beats.
 struct Step {
   int midi;
@@ -57,5 +85,8 @@ std::vector<int16_t> Wrong();
 std::vector<int16_t> Shutter();
 std::vector<int16_t> ResultJingle(int grade);  // 0 = P (triumphant) ... 9 = H (sad)
 std::vector<int16_t> Track(int index);         // 0..2, each loops seamlessly
+// The long ones as they play: the same samples, a piece at a time.
+std::shared_ptr<const zk::SoundSource> ResultJingleSound(int grade);
+std::shared_ptr<const zk::SoundSource> TrackSound(int index);
 
 }  // namespace scene::synth

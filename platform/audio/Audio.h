@@ -9,11 +9,25 @@
 
 namespace zk {
 
-// A named sound: mono 16-bit samples at 44.1 kHz (empty headless, where nothing is heard).
+// A long sound made while it plays, a piece at a time, so that only what is about to be heard
+// is ever held. Any piece comes out the same whoever asks and in whatever order; it may be
+// asked from any thread.
+class SoundSource {
+ public:
+  virtual ~SoundSource() = default;
+  virtual size_t Length() const = 0;  // in samples
+  // Writes samples [from, from + count) of the sound into `out`.
+  virtual void Render(size_t from, size_t count, int16_t* out) const = 0;
+};
+
+// A named sound: mono 16-bit samples at 44.1 kHz, held whole or made as it plays by `source`
+// (neither headless, where nothing is heard).
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
+  std::shared_ptr<const SoundSource> source = nullptr;  // when set, `samples` stay empty
   static constexpr int kSampleRate = 44100;
+  size_t Length() const { return source ? source->Length() : samples.size(); }
 };
 
 class AudioSource;

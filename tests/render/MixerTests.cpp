@@ -1,6 +1,7 @@
 // The desktop mixer: what each source and one-shot adds to the buffer the sound card plays.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/backend/sdl/Mixer.h"
@@ -121,6 +122,76 @@ TEST(Mixer, NothingPlaysOrMovesOnUntilTheClipsAreReady) {
   for (int16_t s : Mix(m, 8)) EXPECT_EQ(s, 0);
   m.SetReady(true);
   EXPECT_EQ(Mix(m, 2)[1], 100);
+}
+
+// A ramp made as it plays; it counts the samples asked of it.
+class RampSource final : public zk::SoundSource {
+ public:
+  explicit RampSource(size_t n) : n_(n) {}
+  size_t Length() const override { return n_; }
+  void Render(size_t from, size_t count, int16_t* out) const override {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>((from + i) * 3);
+    made += count;
+  }
+  mutable size_t made = 0;
+
+ private:
+  size_t n_;
+};
+
+zk::AudioClip Made(std::shared_ptr<RampSource> source) { return {"made", {}, std::move(source)}; }
+
+TEST(Mixer, AClipMadeAsItPlaysSoundsAsItsSamplesWould) {
+  // Longer than the pieces, so that it is heard from several, and buffers that do not divide them.
+  const size_t n = zk::Mixer::kPieceSamples * 2 + 300;
+  zk::AudioClip held{"held", {}};
+  for (size_t i = 0; i < n; ++i) held.samples.push_back(static_cast<int16_t>(i * 3));
+  for (bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "loop" : "once");
+    zk::Mixer made, whole;
+    auto source = std::make_shared<RampSource>(n), shotSource = std::make_shared<RampSource>(n);
+    zk::AudioClip clip = Made(source), shot = Made(shotSource);
+    made.Play(music, &clip, {loop, false, 1.0f});
+    made.PlayOneShot(fx, shot, 0.5f);
+    whole.Play(music, &held, {loop, false, 1.0f});
+    whole.PlayOneShot(fx, held, 0.5f);
+    size_t frames = 0;
+    for (; frames < 2 * n + 3000; frames += 1000) {
+      made.MakeWantedPieces();
+      ASSERT_EQ(Mix(made, 1000), Mix(whole, 1000)) << "from frame " << frames;
+      ASSERT_EQ(made.IsPlaying(music), whole.IsPlaying(music)) << frames;
+      ASSERT_EQ(made.OneShotCount(), whole.OneShotCount()) << frames;
+    }
+    // What was made is what was heard and a few pieces ahead, never a clip whole beforehand.
+    EXPECT_LE(source->made, (loop ? frames : n) + (zk::Mixer::kPiecesAhead + 1) * zk::Mixer::kPieceSamples);
+    EXPECT_EQ(shotSource->made, n);
+  }
+}
+
+TEST(Mixer, AVoiceWhosePieceIsLateWaitsWhereItIs) {
+  zk::Mixer m;
+  auto source = std::make_shared<RampSource>(50000);
+  zk::AudioClip clip = Made(source);
+  m.Play(music, &clip, {false, false, 1.0f});
+  for (int16_t s : Mix(m, 100)) ASSERT_EQ(s, 0);
+  EXPECT_TRUE(m.IsPlaying(music)) << "waiting is not an end";
+  m.MakeWantedPieces();
+  auto out = Mix(m, 3);
+  EXPECT_EQ(out, (std::vector<int16_t>{0, 3, 6})) << "it starts at its beginning, nothing skipped";
+
+  // A piece asked before a stop is dropped when it comes: the start after the stop waits for its own.
+  m.Stop(music);
+  m.Play(music, &clip, {false, false, 1.0f});
+  std::optional<zk::Mixer::Piece> late = m.NextPiece();
+  ASSERT_TRUE(late);
+  m.Stop(music);
+  m.Play(music, &clip, {false, false, 1.0f});
+  std::vector<int16_t> samples(late->count);
+  late->source->Render(late->from, late->count, samples.data());
+  m.Deliver(*late, samples);
+  for (int16_t s : Mix(m, 50)) ASSERT_EQ(s, 0);
+  m.MakeWantedPieces();
+  EXPECT_EQ(Mix(m, 2), (std::vector<int16_t>{0, 3}));
 }
 
 }  // namespace

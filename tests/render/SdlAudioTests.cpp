@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -68,6 +70,48 @@ TEST(SdlAudio, WhatIsAskedBeforeTheDeviceOpensIsHeardOnceItIs) {
   ASSERT_LT(start + 4410, frames.size());
   for (size_t i = 0; i < frames.size(); ++i) {
     int16_t want = i < start ? 0 : i < start + 2000 ? 9000 : i < start + 4410 ? 8000 : 0;
+    ASSERT_EQ(frames[i], std::make_pair(want, want)) << "frame " << i << ", the sound began at " << start;
+  }
+}
+
+// A clip made as it plays, of 40000 samples: each one a function of where it is.
+class CountingSource final : public zk::SoundSource {
+ public:
+  size_t Length() const override { return 40000; }
+  void Render(size_t from, size_t count, int16_t* out) const override {
+    madeOn = std::this_thread::get_id();
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>((from + i) % 20000 + 1);
+  }
+  mutable std::atomic<std::thread::id> madeOn;
+};
+
+TEST(SdlAudio, AClipMadeAsItPlaysIsHeardWholeAndInOrder) {
+  zt::TempFolder dir;
+  const auto file = dir / "out.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  auto source = std::make_shared<CountingSource>();
+  zk::AudioClip long_{"long", {}, source};
+  zk::AudioSource music("music");
+  {
+    zk::SdlAudioOutput out;
+    out.OpenInBackground([] {});
+    ASSERT_TRUE(out.WaitOpened());
+    music.clip = &long_;
+    out.Play(music);
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until && Frames(file).size() < 50000;)
+      std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_NE(source->madeOn.load(), std::this_thread::get_id());
+  auto frames = Frames(file);
+  ASSERT_GE(frames.size(), 50000u);
+  // Silence until its first piece is made, then every sample once, in order, then silence.
+  size_t start = 0;
+  while (start < frames.size() && frames[start].first == 0) ++start;
+  ASSERT_LE(start + 40000, frames.size());
+  for (size_t i = start; i < frames.size(); ++i) {
+    int16_t want = i < start + 40000 ? static_cast<int16_t>((i - start) % 20000 + 1) : 0;
     ASSERT_EQ(frames[i], std::make_pair(want, want)) << "frame " << i << ", the sound began at " << start;
   }
 }

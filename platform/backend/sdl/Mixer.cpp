@@ -9,11 +9,56 @@ namespace {
 constexpr size_t kMaxOneShots = 24;
 }  // namespace
 
+void Mixer::Cursor::Restart(const AudioClip* c, uint64_t newTicket) {
+  clip = c;
+  position = 0;
+  ticket = newTicket;
+  ahead.clear();
+  nextFrom = 0;
+  asked = false;
+}
+
+bool Mixer::Cursor::AddInto(float* into, size_t n, float gain, bool loop) {
+  if (!clip->source) {
+    const auto& s = clip->samples;
+    for (size_t i = 0; i < n; ++i) {
+      if (position >= s.size()) {
+        if (!loop) return false;
+        position = 0;
+      }
+      into[i] += s[position++] * gain;
+    }
+    return true;
+  }
+  const size_t length = clip->source->Length();
+  for (size_t i = 0; i < n;) {
+    if (position >= length) {
+      if (!loop) return false;
+      position = 0;
+    }
+    // A piece made for another place (the loop was turned off and on near the end) is of no use.
+    while (!ahead.empty() &&
+           (ahead.front().from > position || ahead.front().from + ahead.front().samples.size() <= position))
+      ahead.pop_front();
+    if (ahead.empty()) {
+      if (!asked) nextFrom = position;
+      return true;  // waits here for its piece
+    }
+    const Made& m = ahead.front();
+    const size_t at = position - m.from, take = std::min(n - i, m.samples.size() - at);
+    for (size_t k = 0; k < take; ++k) into[i + k] += m.samples[at + k] * gain;
+    i += take;
+    position += take;
+    if (position >= m.from + m.samples.size()) ahead.pop_front();
+  }
+  return true;
+}
+
 void Mixer::Play(SourceId source, const AudioClip* clip, Settings settings) {
   Voice& v = voices_[source];
-  bool resume = !v.playing && v.clip == clip && v.position > 0 && clip && v.position < clip->samples.size();
-  if (!resume) v.position = 0;
-  v.clip = clip;
+  Cursor& c = v.cursor;
+  bool resume = !v.playing && c.clip == clip && c.position > 0 && clip && c.position < clip->Length();
+  if (!resume) c.Restart(clip, ++lastTicket_);
   v.settings = settings;
   v.playing = clip != nullptr;
 }
@@ -21,7 +66,7 @@ void Mixer::Play(SourceId source, const AudioClip* clip, Settings settings) {
 void Mixer::Stop(SourceId source) {
   if (auto it = voices_.find(source); it != voices_.end()) {
     it->second.playing = false;
-    it->second.position = 0;
+    it->second.cursor.Restart(it->second.cursor.clip, ++lastTicket_);
   }
   std::erase_if(oneShots_, [&](const OneShot& s) { return s.source == source; });
 }
@@ -34,12 +79,66 @@ void Mixer::Change(SourceId source, Settings settings) { voices_[source].setting
 
 void Mixer::PlayOneShot(SourceId source, const AudioClip& clip, float volume) {
   if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
-  oneShots_.push_back({source, &clip, 0, volume});
+  OneShot o{source, {}, volume};
+  o.cursor.Restart(&clip, ++lastTicket_);
+  oneShots_.push_back(std::move(o));
 }
 
 bool Mixer::IsPlaying(SourceId source) const {
   auto it = voices_.find(source);
   return it != voices_.end() && it->second.playing;
+}
+
+std::optional<Mixer::Piece> Mixer::NextPiece() {
+  auto ask = [&](Cursor& c, bool loop, bool starved) -> std::optional<Piece> {
+    if (!c.clip || !c.clip->source || c.asked || c.ahead.empty() != starved) return std::nullopt;
+    // Counted in samples: the short last piece of a loop is not a piece's worth ahead.
+    if (!starved) {
+      size_t left = 0;
+      for (const Cursor::Made& m : c.ahead) left += m.samples.size();
+      const size_t used = c.position > c.ahead.front().from ? c.position - c.ahead.front().from : 0;
+      if (left - std::min(left, used) >= kPiecesAhead * kPieceSamples) return std::nullopt;
+    }
+    const size_t length = c.clip->source->Length();
+    if (c.nextFrom >= length) {
+      if (!loop || length == 0) return std::nullopt;
+      c.nextFrom = 0;
+    }
+    Piece p{c.ticket, c.clip->source, c.nextFrom, std::min(kPieceSamples, length - c.nextFrom)};
+    c.nextFrom += p.count;
+    c.asked = true;
+    return p;
+  };
+  // Whatever is waiting with nothing to play goes first.
+  for (bool starved : {true, false}) {
+    for (auto& [id, v] : voices_)
+      if (v.playing)
+        if (auto p = ask(v.cursor, v.settings.loop, starved)) return p;
+    for (OneShot& o : oneShots_)
+      if (auto p = ask(o.cursor, false, starved)) return p;
+  }
+  return std::nullopt;
+}
+
+void Mixer::Deliver(const Piece& piece, std::vector<int16_t> samples) {
+  auto take = [&](Cursor& c) {
+    if (c.ticket != piece.ticket) return false;
+    if (c.asked) c.ahead.push_back({piece.from, std::move(samples)});
+    c.asked = false;
+    return true;
+  };
+  for (auto& [id, v] : voices_)
+    if (take(v.cursor)) return;
+  for (OneShot& o : oneShots_)
+    if (take(o.cursor)) return;
+}
+
+void Mixer::MakeWantedPieces() {
+  while (std::optional<Piece> p = NextPiece()) {
+    std::vector<int16_t> samples(p->count);
+    p->source->Render(p->from, p->count, samples.data());
+    Deliver(*p, std::move(samples));
+  }
 }
 
 void Mixer::Mix(int16_t* out, int frames, int channels) {
@@ -51,31 +150,21 @@ void Mixer::Mix(int16_t* out, int frames, int channels) {
     return it != voices_.end() && it->second.settings.mute;
   };
   for (auto& [id, v] : voices_) {
-    if (!v.playing || !v.clip) continue;
-    const auto& s = v.clip->samples;
-    if (s.empty()) {
+    if (!v.playing || !v.cursor.clip) continue;
+    if (v.cursor.clip->Length() == 0) {
       v.playing = v.settings.loop;  // nothing to hear; a loop waits for its samples
       continue;
     }
     // A muted source goes on playing unheard, so unmuting finds it where it would be.
     float gain = v.settings.mute ? 0.0f : v.settings.volume;
-    for (size_t i = 0; i < scratch_.size(); ++i) {
-      if (v.position >= s.size()) {
-        if (!v.settings.loop) {
-          v.playing = false;
-          break;
-        }
-        v.position = 0;
-      }
-      scratch_[i] += s[v.position++] * gain;
-    }
+    v.playing = v.cursor.AddInto(scratch_.data(), scratch_.size(), gain, v.settings.loop);
   }
   for (OneShot& o : oneShots_) {
-    const auto& s = o.clip->samples;
     float gain = muted(o.source) ? 0.0f : o.volume;
-    for (size_t i = 0; i < scratch_.size() && o.position < s.size(); ++i) scratch_[i] += s[o.position++] * gain;
+    o.done = !o.cursor.AddInto(scratch_.data(), scratch_.size(), gain, false) ||
+             o.cursor.position >= o.cursor.clip->Length();
   }
-  std::erase_if(oneShots_, [](const OneShot& o) { return o.position >= o.clip->samples.size(); });
+  std::erase_if(oneShots_, [](const OneShot& o) { return o.done; });
   for (size_t i = 0; i < scratch_.size(); ++i) {
     auto v = static_cast<int16_t>(std::clamp(std::lround(scratch_[i]), -32768L, 32767L));
     for (int c = 0; c < channels; ++c) out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = v;

@@ -10,6 +10,10 @@ Mixer::Settings SettingsOf(const AudioSource& s) { return {s.loop, s.mute, s.vol
 SdlAudioOutput::~SdlAudioOutput() {
   opener_.request_stop();
   if (opener_.joinable()) opener_.join();
+  if (feeder_.joinable()) {
+    feeder_.request_stop();
+    feeder_.join();
+  }
   // Closing waits for the callback, which takes the mutex: never under it.
   if (device_) SDL_CloseAudioDevice(device_);
   if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -63,10 +67,23 @@ void SdlAudioOutput::Open(const std::function<void(std::stop_token)>& prepare, s
     state_ = State::Open;
   }
   settled_.notify_all();
+  feeder_ = std::jthread([this](std::stop_token feeding) { Feed(feeding); });
   SDL_PauseAudioDevice(device_, 0);
   if (prepare) prepare(stop);
   if (stop.stop_requested()) return;  // the clips may be half made; nothing more will play
   Locked([&] { mixer_.SetReady(true); });
+}
+
+void SdlAudioOutput::Feed(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  for (std::optional<Mixer::Piece> piece; !stop.stop_requested();) {
+    if (!wanted_.wait(lock, stop, [&] { return (piece = mixer_.NextPiece()).has_value(); })) break;
+    lock.unlock();
+    std::vector<int16_t> samples(piece->count);
+    piece->source->Render(piece->from, piece->count, samples.data());
+    lock.lock();
+    mixer_.Deliver(*piece, std::move(samples));
+  }
 }
 
 bool SdlAudioOutput::WaitOpened() {
@@ -82,15 +99,22 @@ std::string SdlAudioOutput::Failure() {
 
 void SdlAudioOutput::Callback(void* self, Uint8* stream, int len) {
   auto* out = static_cast<SdlAudioOutput*>(self);
-  std::lock_guard lock(out->mutex_);
-  int frames = len / static_cast<int>(sizeof(int16_t)) / out->channels_;
-  out->mixer_.Mix(reinterpret_cast<int16_t*>(stream), frames, out->channels_);
+  {
+    std::lock_guard lock(out->mutex_);
+    int frames = len / static_cast<int>(sizeof(int16_t)) / out->channels_;
+    out->mixer_.Mix(reinterpret_cast<int16_t*>(stream), frames, out->channels_);
+  }
+  out->wanted_.notify_one();  // a piece may have been used up
 }
 
 template <class F>
 void SdlAudioOutput::Locked(F&& f) {
-  std::lock_guard lock(mutex_);
-  if (state_ != State::Failed) f();
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Failed) return;
+    f();
+  }
+  wanted_.notify_one();  // a new clip may want its first piece
 }
 
 void SdlAudioOutput::Play(const AudioSource& s) {

@@ -2,7 +2,8 @@
 // Sound on the machine's audio device through SDL, mixed by our own Mixer in SDL's callback.
 // The device opens on a thread of its own, so that the window draws its first frame meanwhile:
 // finding out that there is no sound card (PulseAudio, then ALSA's configuration) takes longer
-// than drawing it.
+// than drawing it. Clips with a source are made a piece ahead of what is heard on a thread of
+// the output's own, never in SDL's callback.
 #include <SDL.h>
 
 #include <condition_variable>
@@ -53,12 +54,14 @@ class SdlAudioOutput final : public AudioOutput {
   enum class State { Idle, Opening, Open, Failed };
   static void Callback(void* self, Uint8* stream, int len);
   void Open(const std::function<void(std::stop_token)>& prepare, std::stop_token stop);
+  void Feed(std::stop_token stop);
   template <class F>
   void Locked(F&& f);
 
   // Guards everything below; SDL's callback thread takes it too.
   std::mutex mutex_;
   std::condition_variable settled_;
+  std::condition_variable_any wanted_;  // the mixer may want a piece
   State state_ = State::Idle;
   int channels_ = 2;
   std::string failure_;
@@ -67,6 +70,7 @@ class SdlAudioOutput final : public AudioOutput {
   SDL_AudioDeviceID device_ = 0;
   bool ownsSubsystem_ = false;
   std::jthread opener_;
+  std::jthread feeder_;  // started by the opening thread, once the device is open
 };
 
 }  // namespace zk
