@@ -2,7 +2,8 @@
 //   RestCpu           CPU of the whole process at rest on the main screen, the caret blinking (Xvfb)
 //   StartUp           start to the first presented frame, and peak memory (Xvfb), beside both the
 //                     bare first frame and the bare first screen (bare_screen: texts,
-//                     a picture and the audio device, as the game's first frame has them)
+//                     a picture and the audio device, as the game's first frame has them);
+//                     argument 1: with SDL's dummy sound device, so that the music plays
 // Ratios against the bare program are the figures to read; absolute times move with the machine.
 // The frame costs beside a bare loop are in render_bench.
 #include <benchmark/benchmark.h>
@@ -33,12 +34,17 @@ struct Launched {
 };
 
 // Starts a program and waits until `ready` says its first frame is up.
+// No sound card here, as on the machines this is measured for: the game plays silently, unless
+// a row asks for SDL's dummy device, which plays into nothing.
+std::string soundDriver;
+
 template <class Ready>
 Launched Launch(const std::vector<std::string>& args, const std::string& display, const fs::path& log, Ready ready) {
   Launched l;
   auto start = Clock::now();
-  // No sound card here, as on the machines this is measured for: the game plays silently.
-  l.pid = zt::Spawn(args, {"DISPLAY=" + display}, log);
+  std::vector<std::string> env{"DISPLAY=" + display};
+  if (!soundDriver.empty()) env.push_back("SDL_AUDIODRIVER=" + soundDriver);
+  l.pid = zt::Spawn(args, env, log);
   while (Clock::now() - start < 20s) {
     if (ready()) {
       l.firstFrameMs = Ms(Clock::now() - start);
@@ -116,6 +122,7 @@ BENCHMARK(BM_RestCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_StartUp(benchmark::State& state) {
   if (!HaveXvfb(state)) return;
+  soundDriver = state.range(0) == 1 ? "dummy" : "";
   zt::XServer x;
   double gameMs = 0, bareMs = 0, gameMiB = 0, bareMiB = 0, screenMs = 0, screenMiB = 0;
   int runs = 0;
@@ -147,7 +154,7 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["screen_peak_MiB"] = screenMiB;
   state.counters["ratio_MiB_screen"] = screenMiB > 0 ? gameMiB / screenMiB : 0;
 }
-BENCHMARK(BM_StartUp)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace
 
