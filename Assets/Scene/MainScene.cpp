@@ -259,7 +259,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
     Panel(panel, g.color, 40, true);
     Label(panel, "Letter", i == 9 ? "N" : g.letter, {0, -250}, {600, 340}, 300, kWhite).bold = true;
     if (g.title) Label(panel, g.title, English(g.title), {0, -40}, {860, 110}, kHeadingSize, kWhite).bold = true;
-    Label(panel, g.explanation, English(g.explanation), {0, 140}, {840, 250}, 48, kWhite);
+    // Four lines: the longest comment (Spanish P) takes them.
+    Label(panel, g.explanation, English(g.explanation), {0, 140}, {840, 270}, 48, kWhite);
     if (i == 0)
       MakeButton(panel, "WriteReplyButton", "txtP_writeReply", English("txtP_writeReply"), {0, 355}, {520, 120},
                  ButtonStyle::Plain)

@@ -2,6 +2,7 @@
 // middle), and the drawn screen outside the label's box is the screen with the label empty.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -212,6 +213,38 @@ TEST(TextBox, ShownLinesKeepTheStartOrBothEndsAroundOneEllipsis) {
     style.elideMiddle = middle;
     EXPECT_EQ(zk::render::ShownLines(fonts, "NAME: Zoë", style), std::vector<std::string>{"NAME: Zoë"});
   }
+}
+
+// The box limits are for values that can be anything: every text of the game's own, in every
+// language, shows whole in its label (no "…"), at the design size.
+TEST(TextBox, EveryLabelOfTheGameShowsItsOwnTextWholeInEveryLanguage) {
+  zt::SharedFontsReset reset;
+  zt::RenderedGame g(1080, 1920);
+  auto& fonts = *zt::SharedFonts();
+  int labels = 0;
+  for (const std::string& code : AllCodes()) {
+    g.Component<Translation>().setLanguage(code);
+    for (zk::Component* c : g.Scene().Components()) {
+      auto* text = dynamic_cast<zk::Text*>(c);
+      if (!text || text->text.empty()) continue;
+      const zk::Box box = zk::WorldBox(text->Owner());
+      zk::render::TextStyle style;
+      style.pixelSize = static_cast<int>(std::lround(text->fontSize * box.scale.y));
+      style.bold = text->bold;
+      style.maxWidth = static_cast<int>(std::lround(box.size.x));
+      style.maxHeight = static_cast<int>(std::lround(box.size.y));
+      style.maxLines = text->maxLines;
+      style.elideMiddle = text->elideMiddle;
+      style.language = text->language;
+      const std::vector<std::string> shown = zk::render::ShownLines(fonts, text->text, style);
+      style.maxHeight = 0;
+      style.maxLines = 0;
+      EXPECT_EQ(shown, zk::render::WrapText(fonts, text->text, style))
+          << code << ": " << text->Owner().Name() << " is cut in its box: " << text->text;
+      ++labels;
+    }
+  }
+  EXPECT_GT(labels, 13 * 30);
 }
 
 }  // namespace
