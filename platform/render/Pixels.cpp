@@ -1,7 +1,9 @@
 #include "platform/render/Pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -23,94 +25,261 @@ SurfacePtr ToArgb(SDL_Surface* s) {
 
 namespace {
 
-// Weights of a tent filter mapping `src` samples onto `dst` samples along one axis.
-struct Tap {
-  int first = 0;
+// A tent filter mapping `src` samples onto `dst` along one axis: output i takes count[i] source
+// samples from first[i] on, with the weights from at[i]. Made once per pair of sizes.
+struct Axis {
+  std::vector<int> first, count;
+  std::vector<size_t> at;
   std::vector<float> weights;
+  size_t reach = 1;  // the most samples any output takes
 };
 
-std::vector<Tap> Taps(int src, int dst) {
-  std::vector<Tap> taps(static_cast<size_t>(dst));
+std::shared_ptr<const Axis> MakeAxis(int src, int dst) {
+  auto axis = std::make_shared<Axis>();
+  Axis& a = *axis;
   float ratio = static_cast<float>(src) / static_cast<float>(dst);
   float support = std::max(1.0f, ratio);
+  std::vector<float> w;
   for (int i = 0; i < dst; ++i) {
     float center = (static_cast<float>(i) + 0.5f) * ratio;
     int lo = std::max(0, static_cast<int>(std::floor(center - support)));
     int hi = std::min(src - 1, static_cast<int>(std::ceil(center + support)));
-    Tap& t = taps[static_cast<size_t>(i)];
-    t.first = lo;
+    w.clear();
     float sum = 0;
     for (int k = lo; k <= hi; ++k) {
-      float w = std::max(0.0f, 1.0f - std::abs((static_cast<float>(k) + 0.5f - center) / support));
-      t.weights.push_back(w);
-      sum += w;
+      w.push_back(std::max(0.0f, 1.0f - std::abs((static_cast<float>(k) + 0.5f - center) / support)));
+      sum += w.back();
     }
     if (sum <= 0) {
-      t.weights.assign(1, 1.0f);
-      t.first = std::clamp(static_cast<int>(center), 0, src - 1);
+      w.assign(1, 1.0f);
+      lo = std::clamp(static_cast<int>(center), 0, src - 1);
     } else {
-      for (float& w : t.weights) w /= sum;
+      for (float& v : w) v /= sum;
     }
+    a.first.push_back(lo);
+    a.count.push_back(static_cast<int>(w.size()));
+    a.at.push_back(a.weights.size());
+    a.weights.insert(a.weights.end(), w.begin(), w.end());
+    a.reach = std::max(a.reach, w.size());
   }
-  return taps;
+  return axis;
 }
 
-}  // namespace
+// The cards of a board share one size, so the same few pairs come again and again.
+std::shared_ptr<const Axis> AxisFor(int src, int dst) {
+  struct Entry {
+    int src, dst;
+    std::shared_ptr<const Axis> axis;
+  };
+  thread_local std::vector<Entry> made;
+  for (const Entry& e : made)
+    if (e.src == src && e.dst == dst) return e.axis;
+  if (made.size() >= 8) made.erase(made.begin());
+  made.push_back({src, dst, MakeAxis(src, dst)});
+  return made.back().axis;
+}
 
-SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+// 1/255 of every alpha, as the filter weighs colour by it (premultiplied while filtering, so
+// clear pixels lend no colour to an edge).
+const std::array<float, 256>& AlphaScale() {
+  static const auto scale = [] {
+    std::array<float, 256> s{};
+    for (int i = 0; i < 256; ++i) s[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return s;
+  }();
+  return scale;
+}
+
+// The three steps of a resample, each done by one of the ways below. Every way does the same float
+// operations in the same order, so they give the same pixels, bit for bit.
+struct ResampleWay {
+  // One source row premultiplied and filtered across into dstW pixels of 4 floats.
+  void (*across)(const uint8_t* src, int w, const Axis& ax, float* pre, float* out);
+  // out[j] = sum over k of rows[k][j] * weights[k], k in order.
+  void (*down)(const float* const* rows, const float* weights, int taps, float* out, size_t floats);
+  // Filtered premultiplied pixels back to straight ARGB8888.
+  void (*pack)(const float* px, uint32_t* out, int w);
+};
+
+void PremultiplyPlain(const uint8_t* src, int w, float* pre) {
+  const auto& scale = AlphaScale();
+  for (int x = 0; x < w; ++x, src += 4, pre += 4) {
+    float a = scale[src[3]];
+    pre[0] = src[0] * a;
+    pre[1] = src[1] * a;
+    pre[2] = src[2] * a;
+    pre[3] = a;
+  }
+}
+
+void AcrossPlain(const uint8_t* src, int w, const Axis& ax, float* pre, float* out) {
+  PremultiplyPlain(src, w, pre);
+  for (size_t x = 0; x < ax.first.size(); ++x) {
+    const float* p = pre + static_cast<size_t>(ax.first[x]) * 4;
+    const float* wt = &ax.weights[ax.at[x]];
+    float acc[4] = {0, 0, 0, 0};
+    for (int k = 0; k < ax.count[x]; ++k, p += 4)
+      for (int c = 0; c < 4; ++c) acc[c] += p[c] * wt[k];
+    for (int c = 0; c < 4; ++c) out[x * 4 + static_cast<size_t>(c)] = acc[c];
+  }
+}
+
+void DownPlain(const float* const* rows, const float* weights, int taps, float* out, size_t floats) {
+  for (size_t j = 0; j < floats; ++j) {
+    float acc = 0;
+    for (int k = 0; k < taps; ++k) acc += rows[k][j] * weights[k];
+    out[j] = acc;
+  }
+}
+
+void PackPlain(const float* px, uint32_t* out, int w) {
+  for (int x = 0; x < w; ++x, px += 4) {
+    float a = std::clamp(px[3], 0.0f, 1.0f);
+    auto channel = [&](float v) { return a > 0 ? static_cast<uint32_t>(std::clamp(v / a, 0.0f, 255.0f) + 0.5f) : 0u; };
+    uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
+    out[x] = alpha << 24 | channel(px[0]) << 16 | channel(px[1]) << 8 | channel(px[2]);
+  }
+}
+
+#if defined(__x86_64__)
+// A pixel's four channels are one vector: each tap is one multiply and one add, as the plain way
+// does per channel.
+void AcrossSse2(const uint8_t* src, int w, const Axis& ax, float* pre, float* out) {
+  const auto& scale = AlphaScale();
+  const __m128i zero = _mm_setzero_si128();
+  // Lane 3 multiplies 1 by the alpha's scale: the scale itself, as the plain way keeps it.
+  const __m128i one = _mm_set_epi32(1, 0, 0, 0), colour = _mm_set_epi32(0, -1, -1, -1);
+  for (int x = 0; x < w; ++x) {
+    int32_t bytes;
+    std::memcpy(&bytes, src + static_cast<size_t>(x) * 4, 4);
+    __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    v = _mm_or_si128(_mm_and_si128(v, colour), one);
+    _mm_storeu_ps(pre + static_cast<size_t>(x) * 4,
+                  _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(scale[src[static_cast<size_t>(x) * 4 + 3]])));
+  }
+  for (size_t x = 0; x < ax.first.size(); ++x) {
+    const float* p = pre + static_cast<size_t>(ax.first[x]) * 4;
+    const float* wt = &ax.weights[ax.at[x]];
+    __m128 acc = _mm_setzero_ps();
+    for (int k = 0; k < ax.count[x]; ++k, p += 4)
+      acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(wt[k])));
+    _mm_storeu_ps(out + x * 4, acc);
+  }
+}
+
+void DownSse2(const float* const* rows, const float* weights, int taps, float* out, size_t floats) {
+  size_t j = 0;
+  for (; j + 4 <= floats; j += 4) {
+    __m128 acc = _mm_setzero_ps();
+    for (int k = 0; k < taps; ++k)
+      acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(rows[k] + j), _mm_set1_ps(weights[k])));
+    _mm_storeu_ps(out + j, acc);
+  }
+  for (; j < floats; ++j) {
+    float acc = 0;
+    for (int k = 0; k < taps; ++k) acc += rows[k][j] * weights[k];
+    out[j] = acc;
+  }
+}
+
+void PackSse2(const float* px, uint32_t* out, int w) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  for (int x = 0; x < w; ++x, px += 4) {
+    __m128 v = _mm_loadu_ps(px);
+    __m128 a = _mm_min_ps(_mm_max_ps(_mm_shuffle_ps(v, v, 0xFF), zero), one);
+    __m128 c = _mm_add_ps(_mm_min_ps(_mm_max_ps(_mm_div_ps(v, a), zero), top), half);
+    // Where nothing shows, no colour: 0/0 would be NaN.
+    __m128i ci = _mm_and_si128(_mm_cvttps_epi32(c), _mm_castps_si128(_mm_cmpgt_ps(a, zero)));
+    int alpha = _mm_cvttss_si32(_mm_add_ss(_mm_mul_ss(a, top), half));
+    uint32_t r = static_cast<uint32_t>(_mm_cvtsi128_si32(ci));
+    uint32_t g = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ci, 4)));
+    uint32_t b = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ci, 8)));
+    out[x] = static_cast<uint32_t>(alpha) << 24 | r << 16 | g << 8 | b;
+  }
+}
+
+__attribute__((target("avx2"))) void DownAvx2(const float* const* rows, const float* weights, int taps, float* out,
+                                              size_t floats) {
+  size_t j = 0;
+  for (; j + 8 <= floats; j += 8) {
+    __m256 acc = _mm256_setzero_ps();
+    for (int k = 0; k < taps; ++k)
+      acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_loadu_ps(rows[k] + j), _mm256_set1_ps(weights[k])));
+    _mm256_storeu_ps(out + j, acc);
+  }
+  for (; j < floats; ++j) {
+    float acc = 0;
+    for (int k = 0; k < taps; ++k) acc += rows[k][j] * weights[k];
+    out[j] = acc;
+  }
+}
+#endif
+
+SurfacePtr ResampleWith(const ResampleWay& way, const uint8_t* rgba, int w, int h, int dstW, int dstH) {
   SurfacePtr out = NewSurface(dstW, dstH);
   if (!out || w <= 0 || h <= 0) return out;
-  std::vector<Tap> tx = Taps(w, dstW), ty = Taps(h, dstH);
+  std::shared_ptr<const Axis> tx = AxisFor(w, dstW), ty = AxisFor(h, dstH);
   // Source rows are filtered across when an output row first asks for them, and only as many as
   // one vertical tap reaches are kept: a large picture needs no float copy of itself (a title was
   // 6 MB of floats for a moment at start-up).
-  size_t reach = 1;
-  for (const Tap& t : ty) reach = std::max(reach, t.weights.size());
+  const size_t reach = ty->reach;
   const size_t rowFloats = static_cast<size_t>(dstW) * 4;
-  std::vector<float> rows(reach * rowFloats);
+  std::vector<float> rows(reach * rowFloats + rowFloats + static_cast<size_t>(w) * 4);
+  float* filtered = &rows[reach * rowFloats];
+  float* pre = filtered + rowFloats;
   std::vector<int> held(reach, -1);  // the source row each slot holds
   auto across = [&](int y) -> const float* {
     size_t slot = static_cast<size_t>(y) % reach;
     float* o = &rows[slot * rowFloats];
-    if (held[slot] == y) return o;
-    held[slot] = y;
-    const uint8_t* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    for (int x = 0; x < dstW; ++x) {
-      const Tap& t = tx[static_cast<size_t>(x)];
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const uint8_t* p = src + (static_cast<size_t>(t.first) + k) * 4;
-        // Premultiplied while filtering, so clear pixels lend no colour to the edge.
-        float a = p[3] / 255.0f;
-        const float pre[4] = {p[0] * a, p[1] * a, p[2] * a, a};
-        for (int c = 0; c < 4; ++c) acc[c] += pre[c] * t.weights[k];
-      }
-      for (int c = 0; c < 4; ++c) o[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] = acc[c];
+    if (held[slot] != y) {
+      held[slot] = y;
+      way.across(rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, w, *tx, pre, o);
     }
     return o;
   };
   auto* px = static_cast<uint32_t*>(out->pixels);
-  int stride = out->pitch / 4;
+  const int stride = out->pitch / 4;
   std::vector<const float*> taps(reach);
   for (int y = 0; y < dstH; ++y) {
-    const Tap& t = ty[static_cast<size_t>(y)];
+    const size_t i = static_cast<size_t>(y);
+    const int count = ty->count[i];
     // The rows of one tap are consecutive, so they sit in distinct slots.
-    for (size_t k = 0; k < t.weights.size(); ++k) taps[k] = across(t.first + static_cast<int>(k));
-    for (int x = 0; x < dstW; ++x) {
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const float* p = taps[k] + static_cast<size_t>(x) * 4;
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weights[k];
-      }
-      float a = std::clamp(acc[3], 0.0f, 1.0f);
-      auto channel = [&](float v) {
-        return a > 0 ? static_cast<uint32_t>(std::clamp(v / a, 0.0f, 255.0f) + 0.5f) : 0u;
-      };
-      uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
-      px[y * stride + x] = alpha << 24 | channel(acc[0]) << 16 | channel(acc[1]) << 8 | channel(acc[2]);
-    }
+    for (int k = 0; k < count; ++k) taps[static_cast<size_t>(k)] = across(ty->first[i] + k);
+    way.down(taps.data(), &ty->weights[ty->at[i]], count, filtered, rowFloats);
+    way.pack(filtered, px + static_cast<size_t>(y) * static_cast<size_t>(stride), dstW);
   }
   return out;
+}
+
+const ResampleWay kPlain{AcrossPlain, DownPlain, PackPlain};
+#if defined(__x86_64__)
+const ResampleWay kSse2{AcrossSse2, DownSse2, PackSse2};
+const ResampleWay kAvx2{AcrossSse2, DownAvx2, PackSse2};
+#endif
+
+}  // namespace
+
+namespace detail {
+SurfacePtr ResampleRgbaPlain(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  return ResampleWith(kPlain, rgba, w, h, dstW, dstH);
+}
+#if defined(__x86_64__)
+SurfacePtr ResampleRgbaSse2(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  return ResampleWith(kSse2, rgba, w, h, dstW, dstH);
+}
+SurfacePtr ResampleRgbaAvx2(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  return ResampleWith(kAvx2, rgba, w, h, dstW, dstH);
+}
+#endif
+}  // namespace detail
+
+SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+#if defined(__x86_64__)
+  static const ResampleWay& way = detail::HasAvx2() ? kAvx2 : kSse2;
+#else
+  static const ResampleWay& way = kPlain;
+#endif
+  return ResampleWith(way, rgba, w, h, dstW, dstH);
 }
 
 SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH) {

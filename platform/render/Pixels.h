@@ -33,6 +33,8 @@ SurfacePtr ToArgb(SDL_Surface* s);
 
 // Resamples straight-alpha RGBA bytes (R,G,B,A per pixel) to a new size: a tent filter as wide
 // as the shrink, so small cards stay smooth instead of sparkling.
+// The filter's weights are made once per pair of sizes; rows go through SSE2 or AVX2 where the
+// processor has them, with the very float operations of the plain way, so the pixels are the same.
 SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH);
 SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH);
 
@@ -58,6 +60,11 @@ void BlendRowsPlain(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstP
 void BlendRowsSse2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
 void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
 bool HasAvx2();
+#endif
+SurfacePtr ResampleRgbaPlain(const uint8_t* rgba, int w, int h, int dstW, int dstH);
+#if defined(__x86_64__)
+SurfacePtr ResampleRgbaSse2(const uint8_t* rgba, int w, int h, int dstW, int dstH);
+SurfacePtr ResampleRgbaAvx2(const uint8_t* rgba, int w, int h, int dstW, int dstH);
 #endif
 }  // namespace detail
 
