@@ -39,15 +39,24 @@ std::optional<AdKind> ParseKind(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+constexpr std::pair<std::string_view, EventKind> kEventNames[] = {
+    {"loaded", EventKind::Loaded},   {"failed", EventKind::Failed},
+    {"paid", EventKind::Paid},       {"impression", EventKind::Impression},
+    {"clicked", EventKind::Clicked}, {"opened", EventKind::Opened},
+    {"closed", EventKind::Closed},   {"failed-to-open", EventKind::FailedToOpen}};
+}  // namespace
+
 std::optional<EventKind> ParseEvent(std::string_view name) {
-  static const std::pair<std::string_view, EventKind> kNames[] = {
-      {"loaded", EventKind::Loaded},   {"failed", EventKind::Failed},
-      {"paid", EventKind::Paid},       {"impression", EventKind::Impression},
-      {"clicked", EventKind::Clicked}, {"opened", EventKind::Opened},
-      {"closed", EventKind::Closed},   {"failed-to-open", EventKind::FailedToOpen}};
-  for (auto& [n, k] : kNames)
+  for (auto& [n, k] : kEventNames)
     if (n == name) return k;
   return std::nullopt;
+}
+
+std::string_view EventName(EventKind kind) {
+  for (auto& [n, k] : kEventNames)
+    if (k == kind) return n;
+  return "";
 }
 
 class SimBanner;
@@ -113,6 +122,18 @@ struct SimulatedNetwork::Core {
   }
   std::mutex onChangeMutex;
   std::function<void()> onChange;
+  std::function<void(const SimulatedNetwork::Action&)> onAction;  // under onChangeMutex
+  std::atomic<bool> opensByItself{false};
+  void Acted(const SimulatedNetwork::Action& action) {
+    std::lock_guard lock(onChangeMutex);
+    if (onAction) onAction(action);
+  }
+  void ActedEvent(AdKind kind, EventKind what) {
+    SimulatedNetwork::Action a;
+    a.kind = kind;
+    a.event.kind = what;
+    Acted(a);
+  }
   void Changed() {
     ++generation;
     std::lock_guard lock(onChangeMutex);
@@ -310,9 +331,11 @@ class SimFullScreen {
     TracePlatform("ads show " + std::string(KindName(kind_)));
     core_->Changed();
     // In the window the ad opens by itself; a script raises what it wants to see.
-    if (core_->clock == SimulatedNetwork::Clock::Real)
+    if (core_->opensByItself)
       core_->Post(0, [self] {
+        self->core_->ActedEvent(self->Kind(), EventKind::Opened);
         self->events_.OnAdFullScreenContentOpened.Raise();
+        self->core_->ActedEvent(self->Kind(), EventKind::Impression);
         self->events_.OnAdImpressionRecorded.Raise();
       });
     return true;
@@ -423,6 +446,7 @@ AdKind BannerKind(AdSize size, AdPosition position) {
 
 SimulatedNetwork::SimulatedNetwork(Clock clock, std::string appId) : core_(std::make_shared<Core>()) {
   core_->clock = clock;
+  core_->opensByItself = clock == Clock::Real;
   core_->appId = std::move(appId);
   core_->worker = std::thread([core = core_.get()] { core->Run(); });
 }
@@ -513,7 +537,18 @@ void SimulatedNetwork::OnNetworkThread(std::function<void()> work) {
   core_->WaitIdle(lock);
 }
 
+void SimulatedNetwork::SetActionSink(std::function<void(const Action&)> sink) {
+  std::lock_guard lock(core_->onChangeMutex);
+  core_->onAction = std::move(sink);
+}
+
+void SimulatedNetwork::SetOpensByItself(bool on) { core_->opensByItself = on; }
+
 bool SimulatedNetwork::Raise(AdKind kind, const NetworkEvent& event) {
+  Action acted;
+  acted.kind = kind;
+  acted.event = event;
+  core_->Acted(acted);
   std::shared_ptr<SimBanner> banner;
   std::shared_ptr<SimFullScreen> full;
   {
@@ -529,6 +564,9 @@ bool SimulatedNetwork::Raise(AdKind kind, const NetworkEvent& event) {
 }
 
 bool SimulatedNetwork::CloseShowing() {
+  Action acted;
+  acted.what = Action::What::Close;
+  core_->Acted(acted);
   std::shared_ptr<SimFullScreen> ad;
   {
     std::lock_guard lock(core_->mutex);
@@ -543,6 +581,10 @@ bool SimulatedNetwork::CloseShowing() {
 }
 
 bool SimulatedNetwork::RewardShowing(const Reward& reward) {
+  Action acted;
+  acted.what = Action::What::Reward;
+  acted.reward = reward;
+  core_->Acted(acted);
   std::shared_ptr<SimFullScreen> ad;
   {
     std::lock_guard lock(core_->mutex);

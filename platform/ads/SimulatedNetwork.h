@@ -20,7 +20,8 @@ std::string_view KindName(AdKind kind);  // "banner-top", ..., "interstitial", "
 std::optional<AdKind> ParseKind(std::string_view name);
 
 enum class EventKind { Loaded, Failed, Paid, Impression, Clicked, Opened, Closed, FailedToOpen };
-std::optional<EventKind> ParseEvent(std::string_view name);  // "loaded", ..., "failed-to-open"
+std::optional<EventKind> ParseEvent(std::string_view name);
+std::string_view EventName(EventKind kind);  // "loaded", ..., "failed-to-open"
 
 struct NetworkEvent {
   EventKind kind = EventKind::Impression;
@@ -62,6 +63,22 @@ class SimulatedNetwork final : public AdsSdk {
   bool CloseShowing();
   // The rewarded ad that is showing grants its reward, once per showing.
   bool RewardShowing(const Reward& reward);
+
+  // What was done to the network from outside (a script, the window's ads) or by a full-screen
+  // ad opening by itself: a recording writes each as the script command that does the same.
+  struct Action {
+    enum class What { Event, Close, Reward };
+    What what = What::Event;
+    AdKind kind = AdKind::BannerTop;  // of an event
+    NetworkEvent event;
+    Reward reward;
+  };
+  // Called on the network's thread for every Raise, CloseShowing and RewardShowing, and for the
+  // events a shown ad raises by itself.
+  void SetActionSink(std::function<void(const Action&)> sink);
+  // Whether a shown full-screen ad raises its opening and impression by itself, as the window's
+  // ads do (a script raises what it wants to see). On by default with the real clock only.
+  void SetOpensByItself(bool on);
 
   // What the window draws.
   struct BannerOnScreen {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/headless/HeadlessServices.h"
+#include "platform/backend/headless/Script.h"
 #include "platform/backend/sdl/Recorder.h"
 #include "tests/support/Harness.h"
 #include "tests/window/XSession.h"
@@ -52,6 +53,84 @@ TEST(Recording, APairLineIsWrittenAsTheReplayPrintsIt) {
     std::fclose(out);
     EXPECT_EQ(ReadAll(recorded), "#" + ReadAll(replayed)) << c.first;
   }
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+  std::istringstream in(ReadAll(path));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (!line.starts_with("#")) out.push_back(line);
+  return out;
+}
+
+// A line that comes while a frame runs (an ad that opens by itself, a reward at the end of its
+// countdown) acts after that frame in a replay, where the frame's work has happened.
+TEST(Recording, ALineThatComesDuringAFrameIsWrittenAfterIt) {
+  zt::TempHome home;
+  const fs::path file = home.Path() / "recorded.txt";
+  {
+    zk::Recorder recorder;
+    ASSERT_TRUE(recorder.Open(file.string(), "game"));
+    recorder.FrameStarts();
+    recorder.FrameDone();
+    recorder.Line("key tab");  // between frames: before the next one
+    recorder.FrameStarts();
+    recorder.Line("ads event interstitial opened");
+    recorder.Line("ads event interstitial impression");
+    recorder.FrameDone();
+    recorder.FrameStarts();
+    recorder.FrameDone();
+    recorder.FrameStarts();
+    recorder.FrameDone();
+    recorder.GameQuit();
+  }
+  EXPECT_EQ(Lines(file), (std::vector<std::string>{"frames 1", "key tab", "frames 1", "ads event interstitial opened",
+                                                   "ads event interstitial impression", "frames 2"}));
+}
+
+// What the window's ads do becomes the driver's own ad commands, their texts quoted so that any
+// text reads back whole.
+TEST(Recording, AdActionsAreWrittenAsTheDriversAdCommands) {
+  using Action = zk::ads::SimulatedNetwork::Action;
+  using zk::ads::AdKind;
+  using zk::ads::EventKind;
+  auto event = [](AdKind kind, EventKind what, std::string text = {}, zk::ads::AdValue value = {}) {
+    Action a;
+    a.kind = kind;
+    a.event.kind = what;
+    a.event.text = std::move(text);
+    a.event.value = std::move(value);
+    return a;
+  };
+  Action close, reward;
+  close.what = Action::What::Close;
+  reward.what = Action::What::Reward;
+  reward.reward = {"gold coins", 2.5};
+  const struct {
+    Action action;
+    std::vector<std::string> words;
+  } cases[] = {
+      {event(AdKind::Interstitial, EventKind::Opened), {"ads", "event", "interstitial", "opened"}},
+      {event(AdKind::BannerBottom, EventKind::Clicked), {"ads", "event", "banner-bottom", "clicked"}},
+      {event(AdKind::Rewarded, EventKind::Paid, {}, {1200, "USD"}),
+       {"ads", "event", "rewarded", "paid", "1200", "USD"}},
+      {event(AdKind::BannerTop, EventKind::Failed, "No \"fill\"\n\tat all"),
+       {"ads", "event", "banner-top", "failed", "No \"fill\"\n\tat all"}},
+      {event(AdKind::Interstitial, EventKind::FailedToOpen, ""),
+       {"ads", "event", "interstitial", "failed-to-open", ""}},
+      {close, {"ads", "close"}},
+      {reward, {"ads", "reward", "gold coins", "2.5"}},
+  };
+  zt::TempHome home;
+  const fs::path file = home.Path() / "recorded.txt";
+  {
+    zk::Recorder recorder;
+    ASSERT_TRUE(recorder.Open(file.string(), "game"));
+    for (const auto& c : cases) recorder.AdAction(c.action);
+  }
+  const std::vector<std::string> lines = Lines(file);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(zk::SplitScriptLine(lines[i]), cases[i].words) << lines[i];
 }
 
 // A recording that cannot be written is said at once, in one line; the game goes on, and the

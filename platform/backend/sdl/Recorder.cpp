@@ -84,8 +84,46 @@ void Recorder::Opening(const std::vector<std::string>& launchWords,
 
 void Recorder::Line(const std::string& line) {
   std::lock_guard lock(mutex_);
+  if (inFrame_) {
+    held_.push_back(line);
+    return;
+  }
   FlushFrames();
   Write(line);
+}
+
+void Recorder::FrameStarts() {
+  std::lock_guard lock(mutex_);
+  inFrame_ = true;
+}
+
+void Recorder::FrameDone() {
+  std::lock_guard lock(mutex_);
+  inFrame_ = false;
+  ++pendingFrames_;
+  if (held_.empty()) return;
+  FlushFrames();
+  for (const std::string& line : held_) Write(line);
+  held_.clear();
+}
+
+void Recorder::AdAction(const ads::SimulatedNetwork::Action& action) {
+  using What = ads::SimulatedNetwork::Action::What;
+  switch (action.what) {
+    case What::Close: Line("ads close"); return;
+    case What::Reward:
+      Line("ads reward " + ScriptWord(action.reward.Type) + " " +
+           FormatFloat(static_cast<float>(action.reward.Amount)));
+      return;
+    case What::Event: break;
+  }
+  const ads::NetworkEvent& e = action.event;
+  std::string line = "ads event " + std::string(ads::KindName(action.kind)) + " " + std::string(ads::EventName(e.kind));
+  if (e.kind == ads::EventKind::Paid)
+    line += " " + std::to_string(e.value.Value) + " " + ScriptWord(e.value.CurrencyCode);
+  else if (e.kind == ads::EventKind::Failed || e.kind == ads::EventKind::FailedToOpen)
+    line += " " + ScriptWord(e.text);
+  Line(line);
 }
 
 void Recorder::Closed(AppInstance& app) {

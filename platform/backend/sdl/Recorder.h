@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads/SimulatedNetwork.h"
 #include "platform/base/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -30,9 +31,13 @@ class Recorder final : public LogSink {
   void SetInner(LogSink* inner) { inner_ = inner; }
   void Opening(const std::vector<std::string>& launchWords,
                const std::vector<std::pair<std::string, PrefValue>>& prefs);
-  // An input between two frames, as a script line.
+  // An input as a script line. One that comes while a frame runs (from the frame's own work, or
+  // another thread) is written after that frame: a replay's line acts between frames.
   void Line(const std::string& line);
-  void FrameDone() { ++pendingFrames_; }
+  // What was done to the ad network, as the script command that does the same.
+  void AdAction(const ads::SimulatedNetwork::Action& action);
+  void FrameStarts();
+  void FrameDone();
   // The window was closed: the frames run so far, then the state to reach.
   void Closed(AppInstance& app);
   // The game quit by itself: the replay quits at the same place.
@@ -57,6 +62,8 @@ class Recorder final : public LogSink {
   long long written_ = 0;  // lines
   LogSink* inner_ = nullptr;
   long long pendingFrames_ = 0;
+  bool inFrame_ = false;
+  std::vector<std::string> held_;  // lines that came during the frame
 };
 
 // A text as one quoted script word.
