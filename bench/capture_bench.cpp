@@ -46,13 +46,14 @@ struct ResultScreen {
   int H() { return static_cast<int>(game->Eng().ScreenSize().y); }
 
   // The steps of a capture after its wait for the end of the frame, as the component takes them.
-  zk::RgbImage RenderAndRead() {
+  // In a capture's layout, or a share's (plain RGB).
+  zk::RgbImage RenderAndRead(zk::PixelLayout layout = zk::PixelLayout::Bgrx) {
     std::string problem;
     auto target = zk::Offscreen::CreateTarget(W(), H(), 24, problem);
     Camera().targetTexture = target.get();
     Camera().Render(problem);
     zk::Offscreen::SetReadSource(target.get());
-    zk::RgbImage picture(W(), Capture::PictureHeight(W()));
+    zk::RgbImage picture(W(), Capture::PictureHeight(W()), layout);
     zk::Offscreen::ReadPixels(picture, {0, 0, picture.width, picture.height}, 0, 0, problem);
     Camera().targetTexture = nullptr;
     zk::Offscreen::SetReadSource(nullptr);
@@ -70,11 +71,12 @@ struct ResultScreen {
   }();
 };
 
-// The same encode as the package's, straight on libjpeg-turbo.
+// The same encode as the package's, straight on libjpeg-turbo, of the pixels as they were read.
 size_t BareJpeg(tjhandle tj, const zk::RgbImage& p) {
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  tjCompress2(tj, p.rgb.data(), p.width, p.width * 3, p.height, TJPF_RGB, &out, &size, TJSAMP_420, 75, 0);
+  tjCompress2(tj, p.rgb.data(), p.width, static_cast<int>(p.RowBytes()), p.height,
+              p.layout == zk::PixelLayout::Bgrx ? TJPF_BGRX : TJPF_RGB, &out, &size, TJSAMP_420, 75, 0);
   tjFree(out);
   return size;
 }
@@ -125,7 +127,7 @@ void BM_ShareMainThread(benchmark::State& state) {
   ResultScreen s;
   s.RenderAndRead();
   for (auto _ : state) {
-    zk::RgbImage p = s.RenderAndRead();
+    zk::RgbImage p = s.RenderAndRead(zk::PixelLayout::Rgb);
     zk::RgbImage handed = std::move(p);
     benchmark::DoNotOptimize(handed.rgb.data());
   }
@@ -155,7 +157,7 @@ size_t LibPng(const zk::RgbImage& p, int level, int filters) {
 
 const zk::RgbImage& SharePicture() {
   static ResultScreen s;
-  static zk::RgbImage p = s.RenderAndRead();
+  static zk::RgbImage p = s.RenderAndRead(zk::PixelLayout::Rgb);
   return p;
 }
 

@@ -162,8 +162,9 @@ bool Capture::RenderAndSave(std::string& problem) {
     Offscreen::SetReadSource(target.get());
   }
   if (drawn) {
-    // Black where the region reaches past the top of a short screen.
-    picture = std::make_unique<RgbImage>(w, PictureHeight(w));
+    // Black where the region reaches past the top of a short screen. In the target's own layout,
+    // which the read copies and the JPEG encoder takes as it is.
+    picture = std::make_unique<RgbImage>(w, PictureHeight(w), PixelLayout::Bgrx);
     drawn = Offscreen::ReadPixels(*picture, {0, 0, picture->width, picture->height}, 0, 0, problem);
   }
   if (drawn) {

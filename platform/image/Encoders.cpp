@@ -67,6 +67,10 @@ bool WritePng(const RgbImage& image, PngSink& sink) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_write_info(png, info);
+  if (image.layout == PixelLayout::Bgrx) {
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);  // dropped as each row is written
+  }
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.Row(y)));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -82,8 +86,9 @@ EncodedImage EncodeJpeg(const RgbImage& image, int quality) {
   if (!tj) return Failed("cannot start the JPEG encoder");
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj, image.rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB, &buffer, &size,
-                  TJSAMP_420, quality, 0) != 0) {
+  const int format = image.layout == PixelLayout::Bgrx ? TJPF_BGRX : TJPF_RGB;
+  if (tjCompress2(tj, image.rgb.data(), image.width, static_cast<int>(image.RowBytes()), image.height, format, &buffer,
+                  &size, TJSAMP_420, quality, 0) != 0) {
     std::string why = tjGetErrorStr2(tj);
     tjFree(buffer);
     return Failed("JPEG: " + why);

@@ -7,6 +7,12 @@
 namespace zk::render {
 namespace {
 
+// A Bgrx picture is the target's own ARGB8888 bytes on this byte order: read with a plain copy.
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
+Uint32 Format(PixelLayout layout) {
+  return layout == PixelLayout::Bgrx ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24;
+}
+
 class SoftwareTarget final : public RenderTarget {
  public:
   SoftwareTarget(SDL_Renderer* sdl, TexturePtr texture, int w, int h, int depth)
@@ -27,7 +33,9 @@ class SoftwareTarget final : public RenderTarget {
     int destTop = into.height - (destBottom + (y1 - y0));
     SDL_Rect src{x0, height - y1, x1 - x0, y1 - y0};
     if (SDL_SetRenderTarget(sdl_, texture_.get()) != 0 ||
-        SDL_RenderReadPixels(sdl_, &src, SDL_PIXELFORMAT_RGB24, into.Row(destTop) + destX * 3, into.width * 3) != 0) {
+        SDL_RenderReadPixels(sdl_, &src, Format(into.layout),
+                             into.Row(destTop) + static_cast<size_t>(destX) * RgbImage::BytesPerPixel(into.layout),
+                             static_cast<int>(into.RowBytes())) != 0) {
       problem = std::string("cannot read the render target: ") + SDL_GetError();
       return false;
     }

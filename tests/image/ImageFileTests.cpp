@@ -75,11 +75,30 @@ TEST(Encoders, QualityChangesTheFile) {
   EXPECT_GT(MeanError(img, *zt::DecodeJpeg(low.bytes)), MeanError(img, *zt::DecodeJpeg(high.bytes)));
 }
 
+// The same pixels as a capture reads them (a surface's B, G, R and an unused byte) make the same
+// files as in plain RGB.
+TEST(Encoders, BgrxPixelsEncodeAsTheirRgb) {
+  for (auto [w, h] : {std::pair{1, 1}, {17, 9}, {1080, 1540}}) {
+    zk::RgbImage rgb = Pattern(w, h), bgrx(w, h, zk::PixelLayout::Bgrx);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = rgb.Row(y) + x * 3;
+        uint8_t* q = bgrx.Row(y) + x * 4;
+        q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = static_cast<uint8_t>(x * 7 + y);  // noise: never read
+      }
+    EXPECT_EQ(zk::EncodeJpeg(bgrx, 75).bytes, zk::EncodeJpeg(rgb, 75).bytes) << w << "x" << h;
+    EXPECT_EQ(zk::EncodePng(bgrx).bytes, zk::EncodePng(rgb).bytes) << w << "x" << h;
+    EXPECT_FALSE(zk::EncodeJpeg(bgrx, 75).bytes.empty());
+  }
+}
+
 TEST(Encoders, RefuseWhatCannotBeEncoded) {
   zk::RgbImage empty;
   zk::RgbImage torn(4, 4);
   torn.rgb.resize(10);
-  for (const zk::RgbImage* img : {&empty, &torn}) {
+  zk::RgbImage tornBgrx(4, 4, zk::PixelLayout::Bgrx);
+  tornBgrx.rgb.resize(4 * 4 * 3);  // the size of RGB pixels, not of these
+  for (const zk::RgbImage* img : {&empty, &torn, &tornBgrx}) {
     EXPECT_FALSE(zk::EncodePng(*img).Ok());
     EXPECT_FALSE(zk::EncodeJpeg(*img, 75).Ok());
   }
