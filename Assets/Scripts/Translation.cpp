@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Translation.h"
 
 #include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/OwnTexts.h"
 #include "Assets/Scripts/TextTable.h"
 #include "platform/core/Api.h"
 
@@ -123,6 +124,23 @@ void Translation::setLanguage(std::string code) {
     for (const auto& [slot, text] : set.texts) Write(slot, text, set.language);
   }
   if (GameManager::instance) GameManager::instance->lang = std::string(r.code);
+  WriteOwnTexts(r.code, set.language);
+}
+
+void Translation::WriteOwnTexts(std::string_view code, std::string_view language) {
+  const std::string shown(code);
+  OwnWordsLookup() = [shown](std::string_view english) { return std::string(texts::OwnText(english, shown)); };
+  const bool own = code == "kr" || code == "jp" || code == "es";
+  for (const texts::OwnLabel& l : texts::OwnLabels()) {
+    const std::string path(l.path);
+    const size_t slash = path.find('/');
+    SceneObject* node = Owner().GetScene().FindObject(path.substr(0, slash));
+    if (node && slash != std::string::npos) node = node->Find(path.substr(slash + 1));
+    Text* label = node ? node->GetComponent<Text>() : nullptr;
+    if (!label) continue;
+    label->text = std::string(texts::OwnText(l.english, code));
+    label->language = own ? std::string(language) : std::string();
+  }
 }
 
 void Translation::SelectLanguage(int i) {

@@ -65,4 +65,6 @@ class Translation final : public zk::Component {
  private:
   void Start() override;
   void Write(const std::string_view& slot, std::string_view text, std::string_view language);
+  // The scene's own words and the system layer's, in the language just set.
+  void WriteOwnTexts(std::string_view code, std::string_view language);
 };

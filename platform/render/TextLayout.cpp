@@ -196,6 +196,13 @@ std::vector<std::string> CutLongPiece(Measurer& measure, std::string_view piece)
       if (!StaysWithPrevious(utf8::Next(piece, peek))) break;
       i = peek;
     }
+    // In a box too narrow for the group the box wins: its first character goes alone.
+    if (i - start > 1 && measure.Line(piece.substr(start, i - start)) > measure.Style().maxWidth) {
+      size_t one = start;
+      utf8::Next(piece, one);
+      for (size_t peek = one; one < i && IsAttached(utf8::Next(piece, peek)); peek = one) one = peek;
+      i = one;
+    }
     std::string candidate = line + std::string(piece.substr(start, i - start));
     if (!line.empty() && measure.Line(TrimEnd(candidate)) > measure.Style().maxWidth) {
       out.push_back(line);

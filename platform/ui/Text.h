@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Geometry.h"
 #include "platform/core/Component.h"
@@ -8,6 +10,17 @@
 namespace zk {
 
 enum class TextAlign { Left, Center, Right };
+
+// The game's words for a text of its own that no label slot holds (a system sheet's buttons, a
+// notice), in the language the game shows; the game sets the lookup. Unset: the words as given.
+inline std::function<std::string(std::string_view)>& OwnWordsLookup() {
+  static std::function<std::string(std::string_view)> lookup;
+  return lookup;
+}
+inline std::string OwnWords(std::string_view english) {
+  const auto& lookup = OwnWordsLookup();
+  return lookup ? lookup(english) : std::string(english);
+}
 
 // A text label. It shows its text as plain characters: nothing in it is read as markup.
 class Text final : public CloneableComponent<Text> {

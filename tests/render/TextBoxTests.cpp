@@ -9,6 +9,7 @@
 
 #include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/OwnTexts.h"
 #include "Assets/Scripts/TextTable.h"
 #include "Assets/Scripts/Translation.h"
 #include "platform/image/Encoders.h"
@@ -245,6 +246,44 @@ TEST(TextBox, EveryLabelOfTheGameShowsItsOwnTextWholeInEveryLanguage) {
     }
   }
   EXPECT_GT(labels, 13 * 30);
+}
+
+// The game's own words beyond the table follow the language in Korean, Japanese and Spanish,
+// on the scene's labels and in the system layer's sheets and notices, and go back to English.
+TEST(OwnWords, TheScenesAndTheSystemLayersOwnWordsFollowTheLanguage) {
+  zt::SharedFontsReset reset;
+  zt::RenderedGame g(kWidth, kHeight);
+  const char* system[] = {"copy link", "open link", "e-mail", "Link copied", "The link could not be opened", "OK"};
+  for (const char* code : {"kr", "jp", "es", "en", "fr"}) {
+    g.Component<Translation>().setLanguage(code);
+    const bool own = std::string_view(code) != "en" && std::string_view(code) != "fr";
+    for (const texts::OwnLabel& l : texts::OwnLabels()) {
+      const std::string path(l.path);
+      zk::SceneObject* node = g.Scene().FindObject(path.substr(0, path.find('/')));
+      ASSERT_NE(node, nullptr) << path;
+      if (path.find('/') != std::string::npos) node = node->Find(path.substr(path.find('/') + 1));
+      ASSERT_NE(node, nullptr) << path;
+      const zk::Text* label = node->GetComponent<zk::Text>();
+      ASSERT_NE(label, nullptr) << path;
+      // Japanese says "OK" as English does.
+      if (own && !(std::string_view(code) == "jp" && l.english == "OK")) {
+        EXPECT_NE(label->text, l.english) << code << ": " << path << " stays English";
+      } else if (!own) {
+        EXPECT_EQ(label->text, l.english) << code << ": " << path;
+      }
+    }
+    for (const char* words : system) {
+      const std::string shown = zk::OwnWords(words);
+      if (own && !(std::string_view(code) == "jp" && std::string_view(words) == "OK")) {
+        EXPECT_NE(shown, words) << code << ": " << words;
+      } else if (!own) {
+        EXPECT_EQ(shown, words) << code;
+      }
+    }
+  }
+  g.Component<Translation>().setLanguage("kr");
+  EXPECT_EQ(zk::OwnWords("Link copied"), "링크가 복사되었습니다");
+  EXPECT_EQ(g.Object("SplashLine").GetComponent<zk::Text>()->text, "시각 기억력 게임");
 }
 
 }  // namespace

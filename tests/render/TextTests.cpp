@@ -518,8 +518,10 @@ TEST(Wrap, JapaneseAndChineseLinesNeverStartWithClosingPunctuation) {
   const std::u32string closing = U"、。，．：；？！）」』】〕〉》!?.,:;)";
   const std::u32string opening = U"「『（【〔〈《";
   int cuts = 0;
+  // From three characters a line: a narrower box cannot hold a character with the two closing
+  // marks after it ("い」。"), and there the box wins over the rule.
   for (const auto& [language, text] : texts)
-    for (int width = 100; width <= 900; width += 23) {
+    for (int width = 146; width <= 900; width += 23) {
       zk::render::TextStyle style;
       style.pixelSize = 48;
       style.maxWidth = width;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/Text.h"
+
 namespace zk {
 namespace {
 
@@ -98,16 +100,16 @@ void OverlayShareSheet::Open(const ShareContent& content) {
   SystemOverlay& overlay = overlay_;
   std::string url = content.url, subject = content.subject;
   std::vector<SheetLayer::Action> actions = {
-      {"copy link",
+      {OwnWords("copy link"),
        [a, url, &overlay] {
          if (a.copy) a.copy(url);
-         overlay.ShowNotice("Link copied");
+         overlay.ShowNotice(OwnWords("Link copied"));
        }},
-      {"open link",
+      {OwnWords("open link"),
        [a, url] {
          if (a.open) a.open(url);
        }},
-      {"e-mail",
+      {OwnWords("e-mail"),
        [a, url, subject] {
          if (a.open) a.open(MailtoLink(subject, url));
        }},
@@ -119,14 +121,14 @@ void OverlayShareSheet::LinkFailed(const std::string& url) {
   ShareActions a = actions_;
   SystemOverlay& overlay = overlay_;
   Dialog d;
-  d.title = "The link could not be opened";
+  d.title = OwnWords("The link could not be opened");
   d.body = url;
-  d.buttons = {{"copy link",
+  d.buttons = {{OwnWords("copy link"),
                 [a, url, &overlay] {
                   if (a.copy) a.copy(url);
-                  overlay.ShowNotice("Link copied");
+                  overlay.ShowNotice(OwnWords("Link copied"));
                 }},
-               {"OK", {}}};
+               {OwnWords("OK"), {}}};
   d.backButton = 1;
   overlay_.ShowDialog(std::move(d));
 }
