@@ -143,7 +143,8 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
 
   if (!cl.headless) {
     if (!zk::DisplayAvailable()) {
-      err << "zorvik: " << zk::NoDisplayLine("DISPLAY and WAYLAND_DISPLAY are unset") << "\n";
+      err << launch.app.name << ": " << zk::NoDisplayLine(launch.app.name, "DISPLAY and WAYLAND_DISPLAY are unset")
+          << "\n";
       return 2;
     }
     const zk::HeadlessConfig& hc = cl.headlessConfig;
@@ -156,7 +157,7 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
     options.record = cl.record;
     options.renderer = cl.renderer;
     options.launchWords = recordedOptions;
-    return zk::RunDesktop(launch, options);
+    return zk::DesktopHost(launch, options).Run();
   }
 
   cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;

@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiFrame.h"
 
 namespace zk {
 namespace {
@@ -93,8 +94,17 @@ AppInstance::AppInstance(const LaunchSettings& settings, AppServices& services, 
       EngineServices{&services, &audio, prefs_.get(), permissions, media.cameras, media.shares, media.screenshots, ads},
       settings.seed, settings.screen);
   engine_->GetScene().SetStartOrder(settings.startOrder);
+  NewUi();
   engine_->Load(settings.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
 }
+
+void AppInstance::NewUi() {
+  auto ui = std::make_unique<UiFrame>(engine_->GetScene());
+  ui_ = ui.get();
+  engine_->SetUi(std::move(ui));
+}
+
+Interaction& AppInstance::GetInteraction() { return ui_->GetInteraction(); }
 
 AppInstance::~AppInstance() {
   Quit();
@@ -112,7 +122,11 @@ void AppInstance::ApplySceneValues(Scene& scene) const {
 }
 
 void AppInstance::ReloadScene() {
+  // What the keyboard and the pointer held belongs to the scene that goes.
+  engine_->SetUi(nullptr);
+  ui_ = nullptr;
   engine_->Reload(settings_.buildScene, [this](Scene& scene) { ApplySceneValues(scene); });
+  NewUi();
 }
 
 void AppInstance::Quit() {

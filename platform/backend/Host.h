@@ -25,6 +25,8 @@ namespace ads {
 class AdsSdk;
 }
 class PreferenceStore;
+class Interaction;
+class UiFrame;
 
 struct HostPaths {
   std::filesystem::path config;  // preference store
@@ -88,17 +90,21 @@ class AppInstance {
   ~AppInstance();
 
   Engine& GetEngine() { return *engine_; }
+  // What the frame's pointer and keys reach: the engine's, made anew with the scene.
+  Interaction& GetInteraction();
   PreferenceStore& Prefs() { return *prefs_; }
   void ReloadScene();
   void Quit();
 
  private:
   void ApplySceneValues(Scene& scene) const;
+  void NewUi();
 
   const LaunchSettings& settings_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<ads::AdsSdk> ownAds_;
   std::unique_ptr<Engine> engine_;
+  UiFrame* ui_ = nullptr;  // the engine's
   bool quit_ = false;
 };
 

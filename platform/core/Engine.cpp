@@ -20,6 +20,7 @@ Engine::Engine(EngineServices services, uint64_t seed, Vec2 screenSize)
 }
 
 Engine::~Engine() {
+  ui_.reset();  // it holds the scene's nodes
   scene_.reset();
   gCurrent = previous_;
 }
@@ -43,12 +44,17 @@ void Engine::Reload(const SceneBuilder& build, const std::function<void(Scene&)>
 }
 
 void Engine::Step(float dt, InputFrame input) {
+  if (ui_) {
+    ui_->Dispatch(input);
+    ui_->FrameBegins();
+  }
   time_.Advance(dt);
   input_.BeginFrame(std::move(input));
   queue_->Drain();
   scene_->StartPending();
   scene_->UpdateAll();
   scheduler_.RunDue();
+  if (ui_) ui_->LayOut();
   if (renderHook) renderHook();
   scheduler_.RunEndOfFrame();
   scene_->FlushDestroyed();

@@ -1,9 +1,13 @@
 #pragma once
 // The engine context of one app launch. Phase order of a frame (Step):
-//   1. time advances by dt × timeScale      5. scheduled calls and timed sequences that are due
-//   2. this frame's input                   6. rendering
-//   3. work posted from other threads       7. end-of-frame continuations
-//   4. Start of new components, then Update 8. nodes destroyed during the frame go away
+//   1. the frame's events go to the UI      5. Start of new components, then Update
+//      (pointer, keys, text), at the time   6. scheduled calls and timed sequences that are due
+//      the player saw; then a keyboard      7. layout: the grids set their children in their cells
+//      focus gone from sight moves on       8. rendering
+//   2. time advances by dt × timeScale      9. end-of-frame continuations
+//   3. the frame's touches and Back key    10. nodes destroyed during the frame go away
+//   4. work posted from other threads
+// A pointer in phase 1 meets the layout of the last frame drawn: what the player saw.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +50,18 @@ struct EngineServices {
   ads::AdsSdk* ads = nullptr;
 };
 
+// The UI's phases of a frame. The UI lives above the engine (platform/ui), so the app hands it in.
+class FrameUi {
+ public:
+  virtual ~FrameUi() = default;
+  // The frame's events, in order; a Back key that the UI leaves to the game sets the frame's
+  // escapeDown.
+  virtual void Dispatch(InputFrame& frame) = 0;
+  // After the events: a keyboard focus that went out of sight moves to one in sight.
+  virtual void FrameBegins() = 0;
+  virtual void LayOut() = 0;
+};
+
 class Engine {
  public:
   Engine(EngineServices services, uint64_t seed, Vec2 screenSize);
@@ -63,6 +79,11 @@ class Engine {
   void Reload(const SceneBuilder& build, const std::function<void(Scene&)>& configure = {});
 
   void Step(float dt, InputFrame input = {});
+  // The UI takes events now, between two frames (a script's commands act there): phase 1's
+  // events alone. A Back key they leave to the game sets `input.escapeDown`.
+  void DispatchInput(InputFrame& input) {
+    if (ui_) ui_->Dispatch(input);
+  }
   // Real seconds from now until a step could do something without new input: 0 when the next
   // frame may, none when only input or work posted from another thread can. Components' Update
   // reads input only; whatever else they do over time is scheduled, and so counted here.
@@ -78,6 +99,9 @@ class Engine {
   Scene& GetScene() { return *scene_; }
   RandomSource& Random() { return random_; }
   InputState& Input() { return input_; }
+  // The UI that takes the frame's events and lays the scene out; none: events go nowhere.
+  void SetUi(std::unique_ptr<FrameUi> ui) { ui_ = std::move(ui); }
+  FrameUi* Ui() { return ui_.get(); }
   MainThreadQueue& Queue() { return *queue_; }
   // For work posted from threads that may outlive this launch.
   const std::shared_ptr<MainThreadQueue>& SharedQueue() const { return queue_; }
@@ -104,6 +128,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   RandomSource random_;
   InputState input_;
+  std::unique_ptr<FrameUi> ui_;
   std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
   Vec2 screenSize_;
   bool quitRequested_ = false;

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Geometry.h"
@@ -10,8 +13,33 @@ struct Touch {
   Vec2 deltaPosition;  // movement since the previous frame
 };
 
-// What the host saw for one frame; the backend fills it before the frame runs.
+enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Enter, Backspace, Escape };
+// The script's word for a key ("tab", "shift-tab", "up", ...) and back.
+std::optional<NavKey> NavKeyFromWord(std::string_view word);
+const char* NavKeyWord(NavKey key);
+
+// One thing the player did to the UI, in the order it came. Pointer points are in the canvas's
+// design units as the screen shows them (the camera's zoom is the UI's to undo).
+struct InputEvent {
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    // Something above the scene took the pointer: the held button is let go without a press.
+    PointerCancel,
+    Key,
+    Text,
+  };
+  Kind kind = Kind::PointerMove;
+  Vec2 point;
+  NavKey key = NavKey::Tab;
+  std::string text;
+};
+
+// What the host saw for one frame; the backend fills it before the frame runs, and the engine
+// hands its events to the UI in the frame's input phase.
 struct InputFrame {
+  std::vector<InputEvent> events;
   std::vector<Touch> touches;
   bool escapeDown = false;
 };

@@ -91,7 +91,6 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   viewport_ = FitDesign(outW, outH, scene.CanvasSize());
-  ApplyGridLayouts(scene.Root());
   list_.Clear({0, 0, outW, outH});
   DrawBackdrop(scene, outW, outH);
   list_.SetClip({viewport_.x, viewport_.y, viewport_.w, viewport_.h});

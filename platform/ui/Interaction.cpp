@@ -17,15 +17,6 @@ namespace {
 
 constexpr size_t kHistory = 8;
 
-struct KeyWord {
-  NavKey key;
-  const char* word;
-};
-constexpr KeyWord kKeyWords[] = {
-    {NavKey::Tab, "tab"},     {NavKey::BackTab, "shift-tab"},   {NavKey::Up, "up"},
-    {NavKey::Down, "down"},   {NavKey::Left, "left"},           {NavKey::Right, "right"},
-    {NavKey::Enter, "enter"}, {NavKey::Backspace, "backspace"}, {NavKey::Escape, "escape"}};
-
 bool TakesTouches(const SceneObject& n) {
   const Button* b = n.GetComponent<Button>();
   return (b && b->interactable && b->Enabled()) || n.GetComponent<TextInput>() != nullptr;
@@ -33,20 +24,21 @@ bool TakesTouches(const SceneObject& n) {
 
 }  // namespace
 
-std::optional<NavKey> NavKeyFromWord(std::string_view word) {
-  for (const KeyWord& k : kKeyWords)
-    if (word == k.word) return k.key;
-  return std::nullopt;
-}
-
-const char* NavKeyWord(NavKey key) {
-  for (const KeyWord& k : kKeyWords)
-    if (k.key == key) return k.word;
-  return "?";
-}
-
 Interaction::~Interaction() {
   if (typing_) StopTyping();
+}
+
+bool Interaction::Dispatch(const InputEvent& e) {
+  if (onEvent) onEvent(e);
+  switch (e.kind) {
+    case InputEvent::Kind::PointerDown: PointerDown(e.point); break;
+    case InputEvent::Kind::PointerMove: PointerMove(e.point); break;
+    case InputEvent::Kind::PointerUp: PointerUp(e.point); break;
+    case InputEvent::Kind::PointerCancel: CancelPress(); break;
+    case InputEvent::Kind::Key: return Key(e.key);
+    case InputEvent::Kind::Text: Type(e.text); break;
+  }
+  return false;
 }
 
 // The pointer lands on what the camera shows there.
@@ -54,7 +46,6 @@ void Interaction::PointerDown(Vec2 view) {
   Vec2 design = CanvasPointUnderCamera(scene_, view);
   focus_ = nullptr;  // the pointer took over; the keyboard's outline goes
   history_.clear();
-  ApplyGridLayouts(scene_.Root());  // cards a step added sit in their cells before they are hit
   SceneObject* top = HitTest(scene_.Root(), design, TakesTouches);
   TextInput* input = top ? top->GetComponent<TextInput>() : nullptr;
   if (input)
@@ -80,7 +71,6 @@ void Interaction::PointerUp(Vec2 view) {
   overPressed_ = false;
   if (!held) return;
   // A press counts where it began and ended on the same button; sliding off cancels it.
-  ApplyGridLayouts(scene_.Root());
   Button* under = HitTestButton(scene_.Root(), design);
   if (under && &under->Owner() == held) under->Press();
 }
@@ -107,7 +97,10 @@ void Interaction::StopTyping() {
 }
 
 void Interaction::Type(std::string_view text) {
-  if (TextInput* t = typing_.Get()) t->SetText(t->GetText() + std::string(text));
+  TextInput* t = typing_.Get();
+  if (!t) return;
+  t->SetText(t->GetText() + std::string(text));
+  if (onTyped) onTyped(*t);
 }
 
 bool Interaction::Key(NavKey key) {
@@ -116,7 +109,9 @@ bool Interaction::Key(NavKey key) {
       case NavKey::Backspace: {
         std::string s = t->GetText();
         utf8::PopBack(s);
+        bool changed = s != t->GetText();
         t->SetText(s);
+        if (changed && onTyped) onTyped(*t);
         return false;
       }
       case NavKey::Escape:  // as on a phone, the first Back only puts the keyboard away
@@ -169,7 +164,6 @@ void Interaction::Activate(SceneObject& node) {
 std::vector<SceneObject*> Interaction::Reachable() const {
   std::vector<SceneObject*> out;
   SceneObject& root = scene_.Root();
-  ApplyGridLayouts(root);
   std::function<void(SceneObject&, const Box&)> walk = [&](SceneObject& n, const Box& box) {
     if (!n.ActiveSelf() || n.IsPendingDestroy()) return;
     const Button* b = n.GetComponent<Button>();
@@ -184,7 +178,6 @@ std::vector<SceneObject*> Interaction::Reachable() const {
 
 bool Interaction::InSight(const SceneObject* node) const {
   if (!node || !node->ActiveInHierarchy() || node->IsPendingDestroy()) return false;
-  ApplyGridLayouts(scene_.Root());
   return HitTest(scene_.Root(), WorldBox(*node).center, TakesTouches) == node;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a pointer and a keyboard do to the UI, the same in the window and in a script: a press of
 // the button under the pointer, the name input taking keys, the keyboard's focus moved by Tab and
-// by the arrows along the on-screen layout. Points are in design units.
+// by the arrows along the on-screen layout. Points are the canvas's design units as the screen
+// shows them ("view"): the camera's zoom is undone here. The engine hands it each frame's events.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/base/Object.h"
+#include "platform/input/Input.h"
 
 namespace zk {
 
@@ -18,24 +20,21 @@ class Scene;
 class SceneObject;
 class TextInput;
 
-enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Enter, Backspace, Escape };
-// The script's word for a key ("tab", "shift-tab", "up", ...) and back.
-std::optional<NavKey> NavKeyFromWord(std::string_view word);
-const char* NavKeyWord(NavKey key);
-
 class Interaction {
  public:
   explicit Interaction(Scene& scene) : scene_(scene) {}
   ~Interaction();
 
-  void PointerDown(Vec2 design);
-  void PointerMove(Vec2 design);
-  void PointerUp(Vec2 design);
+  void PointerDown(Vec2 view);
+  void PointerMove(Vec2 view);
+  void PointerUp(Vec2 view);
   // Something above the scene took the pointer: the held button is let go without a press.
   void CancelPress() {
     pressed_ = nullptr;
     overPressed_ = false;
   }
+  // One event of a frame; true when it is the Back key for the game (not eaten by the name input).
+  bool Dispatch(const InputEvent& e);
   // Returns true when the key is the Back key for the game (not eaten by the name input).
   bool Key(NavKey key);
   void Type(std::string_view text);
@@ -55,6 +54,10 @@ class Interaction {
 
   // Told when the name input starts or stops taking keys (the window shows its text input then).
   std::function<void(bool typing)> onTyping;
+  // Told of every event before it is dispatched, and when a key or typed text changed the name
+  // input's text.
+  std::function<void(const InputEvent& e)> onEvent;
+  std::function<void(const TextInput& input)> onTyped;
 
  private:
   void StartTyping(TextInput& input);

@@ -23,6 +23,21 @@ Routine NextFrameThenNote(Probe& p) {
   p.Note("next frame " + std::to_string(zk::Engine::Current().Time().frameCount));
 }
 
+// The UI's phases, noted: what each saw of the frame.
+class UiProbe final : public zk::FrameUi {
+ public:
+  explicit UiProbe(et::Journal& journal) : journal_(journal) {}
+  void Dispatch(zk::InputFrame& frame) override {
+    for (const zk::InputEvent& e : frame.events)
+      journal_.Add("input " + e.text + " at " + std::to_string(zk::Engine::Current().Time().time));
+  }
+  void FrameBegins() override { journal_.Add("focus follows at " + std::to_string(zk::Engine::Current().Time().time)); }
+  void LayOut() override { journal_.Add("layout"); }
+
+ private:
+  et::Journal& journal_;
+};
+
 class FrameTest : public et::EngineTest {};
 
 TEST_F(FrameTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
@@ -45,12 +60,17 @@ TEST_F(FrameTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   };
   Eng().Queue().Post([&] { journal.Add("posted work sees " + EscapeSeen()); });
   Eng().renderHook = [&] { journal.Add("render"); };
+  Eng().SetUi(std::make_unique<UiProbe>(journal));
   journal.lines.clear();
 
-  Frame({.touches = {}, .escapeDown = true});
+  zk::InputEvent typed{zk::InputEvent::Kind::Text, {}, {}, "typed"};
+  Frame({.events = {typed}, .touches = {}, .escapeDown = true});
 
-  // Due work runs by due time: the sequence (due at 0.01 s) before the call (due at 1/60 s).
+  // The UI has the frame's events at the time the player saw, before the frame's time advances;
+  // due work runs by due time: the sequence (due at 0.01 s) before the call (due at 1/60 s).
   std::vector<std::string> expected = {
+      "input typed at " + std::to_string(0.0),
+      "focus follows at " + std::to_string(0.0),
       "posted work sees escape",
       "b start",
       "a update",
@@ -58,6 +78,7 @@ TEST_F(FrameTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
       "b update",
       "a timed sequence",
       "a ping",
+      "layout",
       "render",
       "a end of frame at frame 1",
       "c disable",

@@ -12,13 +12,14 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
 #include "tests/render/RenderedGame.h"
+#include "tests/render/WindowInput.h"
 
 namespace {
 
 // Window coordinates are design units here: a window the size of the canvas.
 struct Desk {
   zt::RenderedGame game;
-  zk::DesktopInput input{game.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; }};
+  zt::FrameInput input{game};
   Desk() { game.Frames(1); }
 
   void Mouse(Uint32 type, zk::Vec2 p) {

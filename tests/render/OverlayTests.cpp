@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/ui/Layout.h"
 #include "tests/render/RenderedGame.h"
+#include "tests/render/WindowInput.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr zk::Vec2 kMiddle{540, 960};
 struct Window {
   zt::RenderedGame game;
   zk::SystemOverlay overlay{game.Sdl(), *zt::SharedFonts()};
-  zk::DesktopInput input{game.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; }};
+  zt::FrameInput input{game};
   Window() {
     input.SetOverlay(&overlay);
     game.Engine().renderHook = [this] {

@@ -7,6 +7,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Layout.h"
 #include "tests/render/RenderedGame.h"
+#include "tests/render/WindowInput.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ TEST(CameraZoom, APressLandsOnWhatTheCameraShowsThere) {
 TEST(CameraZoom, CtrlWheelIsATwoFingerPinch) {
   zt::RenderedGame g;
   zk::Camera& camera = *g.Component<PinchZoom>().camera;
-  zk::DesktopInput input(
-      g.Engine(), [](zk::Vec2 p) { return p; }, [](zk::Vec2 p) { return p; });
+  zk::DesktopInput input = zt::CanvasSizedInput(g);
   auto wheel = [&](int notches, SDL_Keymod mod) {
     SDL_SetModState(mod);
     SDL_Event e{};

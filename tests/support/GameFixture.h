@@ -57,6 +57,7 @@ class GameFixture {
   GameFixture& operator=(const GameFixture&) = delete;
 
   zk::Engine& Eng() { return app_->GetEngine(); }
+  zk::AppInstance& App() { return *app_; }
   zk::Scene& GetScene() { return Eng().GetScene(); }
   GameManager& Game() { return *GameManager::instance; }
   MemoryController& Memory() { return *MemoryController::instance; }

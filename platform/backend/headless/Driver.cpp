@@ -8,6 +8,7 @@
 #include "platform/backend/headless/ScriptPlay.h"
 #include "platform/base/Escape.h"
 #include "platform/core/Registry.h"
+#include "platform/input/ScreenSpace.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -65,7 +66,7 @@ Driver::~Driver() {
   SetLogSink(nullptr);
 }
 
-Engine& Driver::Eng() { return app_->GetEngine(); }
+Engine& Driver::GetEngine() { return app_->GetEngine(); }
 
 void Driver::Launch() {
   appQuit_ = false;
@@ -87,11 +88,9 @@ void Driver::Launch() {
     };
   app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
                                        MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
-  ui_ = std::make_unique<Interaction>(Eng().GetScene());
 }
 
 void Driver::Shutdown() {
-  ui_.reset();
   if (app_) app_->Quit();
   app_.reset();
   permissions_.DropRequests();
@@ -210,7 +209,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     Press(w[1]);
   } else if (cmd == "type") {
     arity(1, 1);
-    auto* input = Eng().GetScene().FindComponent<TextInput>();
+    auto* input = GetEngine().GetScene().FindComponent<TextInput>();
     Expect(input, "the scene has no name input");
     input->SetText(w[1]);
   } else if (cmd == "key") {
@@ -218,7 +217,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     std::optional<NavKey> key = NavKeyFromWord(w[1]);
     Expect(key.has_value(),
            "key wants escape, tab, shift-tab, up, down, left, right, enter or backspace, not '" + w[1] + "'");
-    if (ui_->Key(*key)) nextInput_.escapeDown = true;
+    Dispatch({InputEvent::Kind::Key, {}, *key, {}});
   } else if (cmd == "pointer") {
     Pointer(w);
   } else if (cmd == "screen") {
@@ -246,9 +245,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     Launch();
   } else if (cmd == "reload-scene") {
     arity(0, 0);
-    ui_.reset();
     app_->ReloadScene();
-    ui_ = std::make_unique<Interaction>(Eng().GetScene());
   } else {
     throw ScriptError("unknown command '" + cmd + "'");
   }
@@ -256,8 +253,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
 
 void Driver::RunFrames(long long count) {
   for (long long i = 0; i < count && !appQuit_; ++i) {
-    ui_->BeginFrame();
-    script::StepFrame(Eng(), services_, network_, std::exchange(nextInput_, {}));
+    script::StepFrame(GetEngine(), services_, network_, std::exchange(nextInput_, {}));
     HandleQuitRequest();
   }
 }
@@ -265,7 +261,7 @@ void Driver::RunFrames(long long count) {
 void Driver::HandleQuitRequest() {
   // The game asked to quit (a button between frames, or the Back key in a frame): its quit step
   // runs and the script waits for a restart.
-  if (appQuit_ || !app_ || !Eng().QuitRequested()) return;
+  if (appQuit_ || !app_ || !GetEngine().QuitRequested()) return;
   app_->Quit();
   appQuit_ = true;
 }
@@ -279,7 +275,7 @@ void Driver::Call(const std::vector<std::string>& w) {
   Expect(info, "unknown component " + cls);
   const OperationInfo* op = info->FindOperation(opName);
   Expect(op && op->isPublic, cls + " has no public operation " + opName);
-  Component* target = Eng().GetScene().FindComponent(cls);
+  Component* target = GetEngine().GetScene().FindComponent(cls);
   Expect(target, "the scene holds no " + cls);
   Expect(w.size() - 2 == op->params.size(), opName + " takes " + std::to_string(op->params.size()) + " argument(s)");
   std::vector<Value> args;
@@ -308,7 +304,7 @@ void Driver::Call(const std::vector<std::string>& w) {
       }
       case ArgKind::String: args.emplace_back(word); break;
       case ArgKind::Object: {
-        SceneObject* obj = Eng().GetScene().FindObject(word);
+        SceneObject* obj = GetEngine().GetScene().FindObject(word);
         Expect(obj, "unknown object " + word);
         args.emplace_back(obj);
         break;
@@ -326,7 +322,7 @@ void Driver::Call(const std::vector<std::string>& w) {
 }
 
 void Driver::Press(const std::string& objectName) {
-  SceneObject* obj = Eng().GetScene().FindObject(objectName);
+  SceneObject* obj = GetEngine().GetScene().FindObject(objectName);
   Expect(obj, "unknown object " + objectName);
   Expect(obj->GetComponent<Button>(), objectName + " has no button");
   script::Touch(*obj);
@@ -334,7 +330,7 @@ void Driver::Press(const std::string& objectName) {
 
 void Driver::Select(const std::string& which) {
   // The game says what the word stands for; the driver only touches it.
-  Scene::Resolved target = script::Resolve(Eng().GetScene(), "select", which);
+  Scene::Resolved target = script::Resolve(GetEngine().GetScene(), "select", which);
   Expect(target.object, target.error);
   script::Touch(*target.object);
 }
@@ -357,19 +353,24 @@ void Driver::Touch(const std::vector<std::string>& w) {
   }
 }
 
-// Screen pixels to design units: the canvas stretched over the screen, as a recording wrote them.
+// Between two frames, as every command acts; the Back key holds in the next frame.
+void Driver::Dispatch(InputEvent e) {
+  InputFrame events{{std::move(e)}, {}, false};
+  GetEngine().DispatchInput(events);
+  if (events.escapeDown) nextInput_.escapeDown = true;
+}
+
+// The window's mouse button, in screen pixels: the canvas stretched over the screen, as a recording
+// wrote them.
 void Driver::Pointer(const std::vector<std::string>& w) {
   Expect(w.size() == 3 && (w[1] == "down" || w[1] == "up"), "pointer down|up X,Y");
   size_t comma = w[2].find(',');
   float x = 0, y = 0;
   Expect(comma != std::string::npos && ParseFloat(w[2].substr(0, comma), x) && ParseFloat(w[2].substr(comma + 1), y),
          "a point is X,Y, not '" + w[2] + "'");
-  Vec2 screen = Eng().ScreenSize(), canvas = Eng().GetScene().CanvasSize();
-  Vec2 design{x * canvas.x / screen.x, y * canvas.y / screen.y};
-  if (w[1] == "down")
-    ui_->PointerDown(design);
-  else
-    ui_->PointerUp(design);
+  ScreenSpace space = ScreenSpace::Stretched(GetEngine().ScreenSize(), GetEngine().GetScene().CanvasSize());
+  InputEvent::Kind kind = w[1] == "down" ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+  Dispatch({kind, space.DesignOfScreen({x, y}), {}, {}});
 }
 
 void Driver::Screen(const std::string& size) {
@@ -378,7 +379,7 @@ void Driver::Screen(const std::string& size) {
   Expect(x != std::string::npos && ParseInt(size.substr(0, x), w) && ParseInt(size.substr(x + 1), h) && w > 0 &&
              h > 0 && w <= 16384 && h <= 16384,
          "screen wants WIDTHxHEIGHT in pixels, not '" + size + "'");
-  Eng().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  GetEngine().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 void Driver::SetCommand(const std::vector<std::string>& w) {
@@ -404,7 +405,7 @@ void Driver::SetCommand(const std::vector<std::string>& w) {
     Expect(info, "unknown component " + cls);
     const FieldInfo* field = info->FindField(fieldName);
     Expect(field, cls + " has no field " + fieldName);
-    Component* target = Eng().GetScene().FindComponent(cls);
+    Component* target = GetEngine().GetScene().FindComponent(cls);
     Expect(target, "the scene holds no " + cls);
     SetResult err;
     if (end == std::string::npos) {

@@ -16,7 +16,6 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/SoftwareCameras.h"
 #include "platform/screenshot/ScreenshotPackage.h"
-#include "platform/ui/Interaction.h"
 
 namespace zk {
 
@@ -53,11 +52,12 @@ class Driver {
   void Ads(const std::vector<std::string>& words);
   void Dump(const std::string& prefix);
   void Pointer(const std::vector<std::string>& words);
+  void Dispatch(InputEvent e);
   void Screen(const std::string& size);
   // Lines before the first command: a recording's launch options and starting preferences, and
   // how the ad network answers.
   bool Preamble(const std::vector<std::string>& words);
-  Engine& Eng();
+  Engine& GetEngine();
 
   HeadlessConfig config_;
   std::FILE* out_;
@@ -71,7 +71,6 @@ class Driver {
   ads::SimulatedNetwork network_;  // outlives every launch: loads in flight finish into nothing
   std::unique_ptr<FileScreenshots> screenshots_;
   std::unique_ptr<AppInstance> app_;
-  std::unique_ptr<Interaction> ui_;
   std::optional<std::vector<std::pair<std::string, PrefValue>>> startPrefs_;
   InputFrame nextInput_;
   bool appQuit_ = false;  // the game quit by itself; lines wait for a restart

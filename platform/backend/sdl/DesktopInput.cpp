@@ -21,33 +21,37 @@ std::string ScriptPoint(Vec2 p) {
   return buf;
 }
 
-DesktopInput::DesktopInput(Engine& engine, Mapping toDesign, Mapping toScreen)
-    : engine_(engine), toDesign_(std::move(toDesign)), toScreen_(std::move(toScreen)), ui_(engine.GetScene()) {
+DesktopInput::DesktopInput(Interaction& ui, Space space) : ui_(ui), space_(std::move(space)) {
   ui_.onTyping = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
 }
 
-void DesktopInput::Pointer(const char* what, Vec2 window) {
-  Vec2 screen = toScreen_(window);
-  Note(std::string("pointer ") + what + " " + ScriptPoint(screen));
-  Vec2 design = toDesign_(window);
-  if (what[0] == 'd')
-    ui_.PointerDown(design);
-  else
-    ui_.PointerUp(design);
+// Lines are written as the frame hands the events to the UI, in their order, with the text a key or
+// typing made: the script states the result.
+void DesktopInput::Record(std::function<void(const std::string& line)> record) {
+  record_ = std::move(record);
+  ui_.onEvent = [this](const InputEvent& e) {
+    switch (e.kind) {
+      case InputEvent::Kind::PointerDown:
+      case InputEvent::Kind::PointerUp:
+        Note(std::string("pointer ") + (e.kind == InputEvent::Kind::PointerDown ? "down " : "up ") +
+             ScriptPoint(space_().ScreenOfDesign(e.point)));
+        break;
+      case InputEvent::Kind::Key: Note(std::string("key ") + NavKeyWord(e.key)); break;
+      default: break;
+    }
+  };
+  ui_.onTyped = [this](const TextInput& t) { Note("type " + ScriptWord(t.GetText())); };
 }
 
-void DesktopInput::Key(NavKey key) {
-  Note(std::string("key ") + NavKeyWord(key));
-  TextInput* typing = ui_.Typing();
-  std::string before = typing ? typing->GetText() : "";
-  if (ui_.Key(key)) escape_ = true;
-  // A backspace changes the text: the script states the result, as for typing.
-  if (typing && typing->GetText() != before) Note("type " + ScriptWord(typing->GetText()));
+void DesktopInput::Pointer(InputEvent::Kind kind, Vec2 window) {
+  events_.push_back({kind, space_().DesignOf(window), {}, {}});
 }
+
+void DesktopInput::Key(NavKey key) { events_.push_back({InputEvent::Kind::Key, {}, key, {}}); }
 
 bool DesktopInput::OverlayTakes(const SDL_Event& e) {
   if (!overlay_) return false;
-  auto at = [&](int x, int y) { return toDesign_({static_cast<float>(x), static_cast<float>(y)}); };
+  auto at = [&](int x, int y) { return space_().DesignOf({static_cast<float>(x), static_cast<float>(y)}); };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT || !overlay_->PointerDown(at(e.button.x, e.button.y))) return false;
@@ -69,7 +73,7 @@ bool DesktopInput::OverlayTakes(const SDL_Event& e) {
   // The game lets go of whatever it held when the overlay took over.
   fingers_.clear();
   mouseHeld_ = false;
-  ui_.CancelPress();
+  events_.push_back({InputEvent::Kind::PointerCancel, {}, {}, {}});
   return true;
 }
 
@@ -81,31 +85,31 @@ void DesktopInput::Handle(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       activity_ = true;
       mouseHeld_ = e.button.which != SDL_TOUCH_MOUSEID;
-      mouseScreen_ = toScreen_({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-      Pointer("down", {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      mouseScreen_ = space_().ScreenOf({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      Pointer(InputEvent::Kind::PointerDown, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION: {
-      Vec2 window{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-      Vec2 screen = toScreen_(window);
+      ScreenSpace space = space_();
+      Vec2 design = space.DesignOf({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      Vec2 screen = space.ScreenOfDesign(design);
       if (mouseHeld_) mouseMoved_ = mouseMoved_ + (screen - mouseScreen_);
       mouseScreen_ = screen;
-      const SceneObject* before = ui_.Pressed();
-      ui_.PointerMove(toDesign_(window));
-      if (ui_.Pressed() != before) activity_ = true;  // the held button's shade comes or goes
+      // A held button's shade comes and goes with the pointer; the frame's drawing sees it.
+      events_.push_back({InputEvent::Kind::PointerMove, design, {}, {}});
       break;
     }
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
       activity_ = true;
       mouseHeld_ = false;
-      Pointer("up", {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      Pointer(InputEvent::Kind::PointerUp, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION: {
       // Finger positions come as fractions of the window.
       int w = 0, h = 0;
       if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
-      Vec2 screen = toScreen_({e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)});
+      Vec2 screen = space_().ScreenOf({e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)});
       auto [it, fresh] = fingers_.try_emplace(e.tfinger.fingerId, Finger{screen, {}});
       if (!fresh) {
         it->second.moved = it->second.moved + (screen - it->second.position);
@@ -119,11 +123,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
       KeyDown(e.key);
       break;
     case SDL_TEXTINPUT:
-      if (TextInput* t = ui_.Typing()) {
-        activity_ = true;
-        ui_.Type(e.text.text);
-        Note("type " + ScriptWord(t->GetText()));
-      }
+      activity_ = true;
+      events_.push_back({InputEvent::Kind::Text, {}, {}, e.text.text});
       break;
     case SDL_WINDOWEVENT:
       activity_ = true;  // exposed, resized, shown again: draw
@@ -167,7 +168,7 @@ void DesktopInput::KeyDown(const SDL_KeyboardEvent& key) {
 
 InputFrame DesktopInput::TakeFrame() {
   InputFrame f;
-  f.escapeDown = std::exchange(escape_, false);
+  f.events = TakeEvents();
   for (auto& [id, finger] : fingers_) {
     f.touches.push_back({finger.position, finger.moved});
     finger.moved = {};
@@ -182,7 +183,6 @@ InputFrame DesktopInput::TakeFrame() {
   }
   wheelSpread_ = 0;
   mouseMoved_ = {};
-  ui_.BeginFrame();
   if (!f.touches.empty()) {
     std::string line = "touch";
     for (const Touch& t : f.touches) line += " " + ScriptPoint(t.position) + "," + ScriptPoint(t.deltaPosition);

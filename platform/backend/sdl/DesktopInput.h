@@ -1,17 +1,18 @@
 #pragma once
-// Turns SDL's mouse, finger and keyboard events into what the game understands: the UI's
-// pointer and keys (through the same Interaction a script drives), the Back key, and touches
-// per frame. What it hands on can be written down as script lines, for a recording.
+// Turns SDL's mouse, finger and keyboard events into the frame's input: the UI's pointer, keys and
+// text as events (which the engine hands to the one Interaction of the launch in the frame's input
+// phase), and touches per frame. The system layer above the game (dialogs, the share sheet, test
+// ads) is offered every event first. What it hands on can be written down as script lines.
 #include <SDL.h>
 
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/base/Object.h"
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScreenSpace.h"
 #include "platform/ui/Interaction.h"
 
 namespace zk {
@@ -20,14 +21,16 @@ class SystemOverlay;
 
 class DesktopInput {
  public:
-  // Window coordinates (as SDL reports them) to design units, and to the engine's screen pixels.
-  using Mapping = std::function<Vec2(Vec2 window)>;
-  DesktopInput(Engine& engine, Mapping toDesign, Mapping toScreen);
+  // Where the window's points land now.
+  using Space = std::function<ScreenSpace()>;
+  DesktopInput(Interaction& ui, Space space);
 
   // The system layer above the game gets the pointer and the Back key first.
   void SetOverlay(SystemOverlay* overlay) { overlay_ = overlay; }
   void Handle(const SDL_Event& e);
-  // This frame's touches and keys; what was pressed is consumed.
+  // The events since the last call, for a frame's input phase.
+  std::vector<InputEvent> TakeEvents() { return std::exchange(events_, {}); }
+  // This frame's events and touches; what was pressed is consumed.
   InputFrame TakeFrame();
   bool CloseRequested() const { return close_; }
 
@@ -39,14 +42,14 @@ class DesktopInput {
   bool TakeActivity() { return std::exchange(activity_, false); }
 
   // Gets every input as a driver script line ("pointer down X,Y", "key tab", "type TEXT", ...).
-  std::function<void(const std::string& line)> record;
+  void Record(std::function<void(const std::string& line)> record);
 
  private:
   void KeyDown(const SDL_KeyboardEvent& key);
-  void Pointer(const char* what, Vec2 window);
+  void Pointer(InputEvent::Kind kind, Vec2 window);
   void Key(NavKey key);
   void Note(const std::string& line) {
-    if (record) record(line);
+    if (record_) record_(line);
   }
 
   struct Finger {
@@ -56,15 +59,15 @@ class DesktopInput {
 
   bool OverlayTakes(const SDL_Event& e);
 
-  Engine& engine_;
-  Mapping toDesign_, toScreen_;
+  Interaction& ui_;
+  Space space_;
   SystemOverlay* overlay_ = nullptr;
-  Interaction ui_;
+  std::vector<InputEvent> events_;
+  std::function<void(const std::string& line)> record_;
   std::map<SDL_FingerID, Finger> fingers_;
   bool mouseHeld_ = false;
   Vec2 mouseScreen_, mouseMoved_;
   float wheelSpread_ = 0;  // Ctrl+wheel this frame: how far two virtual fingers move apart
-  bool escape_ = false;
   bool close_ = false;
   bool activity_ = true;
 };
