@@ -191,6 +191,7 @@ DesktopHost::~DesktopHost() {
     GetEngine().Queue().SetWake(nullptr);
   }
   network_.SetWake(nullptr);
+  network_.SetActionSink(nullptr);
   services_.opener.SetWake(nullptr);
   input_.reset();
   // The game's quit step runs while the window still shows it.
@@ -309,7 +310,10 @@ void DesktopHost::TakeGame() {
   overlay_->SetRenderer(sdl_.renderer);
   input_ = std::make_unique<DesktopInput>(app_->GetInteraction(), [this] { return Space(); });
   input_->SetOverlay(overlay_.get());
-  if (recording_) input_->Record([this](const std::string& line) { recorder_.Line(line); });
+  if (recording_) {
+    input_->Record([this](const std::string& line) { recorder_.Input(line); });
+    network_.SetActionSink([this](const ads::SimulatedNetwork::Action& action) { recorder_.AdAction(action); });
+  }
   engine.renderHook = [this] { Draw(); };
   auto wake = [this] { waker_.Wake(); };
   engine.Queue().SetWake(wake);
@@ -363,6 +367,7 @@ bool DesktopHost::Frame() {
   InputFrame frame = input_->TakeFrame();
   held_ = !frame.touches.empty();
   // A recording steps the frames a replay steps: 1/60 s each.
+  if (recording_) recorder_.FrameStarts();
   engine.Step(recording_ ? 1.0f / 60 : step, std::move(frame));
   if (recording_) recorder_.FrameDone();
   if (drawn_) Presented();

@@ -92,6 +92,12 @@ void Recorder::Line(const std::string& line) {
   Write(line);
 }
 
+void Recorder::Input(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  FlushFrames();
+  Write(line);
+}
+
 void Recorder::FrameStarts() {
   std::lock_guard lock(mutex_);
   inFrame_ = true;

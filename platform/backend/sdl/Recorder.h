@@ -34,6 +34,9 @@ class Recorder final : public LogSink {
   // An input as a script line. One that comes while a frame runs (from the frame's own work, or
   // another thread) is written after that frame: a replay's line acts between frames.
   void Line(const std::string& line);
+  // The frame's own input, handed to the UI as the frame begins: written before the frame, where a
+  // replay's line acts on it.
+  void Input(const std::string& line);
   // What was done to the ad network, as the script command that does the same.
   void AdAction(const ads::SimulatedNetwork::Action& action);
   void FrameStarts();
