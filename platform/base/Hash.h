@@ -34,6 +34,12 @@ class Hash {
                c.a);
   }
   Hash& Add(Vec2 v) { return Add(v.x).Add(v.y); }
+  // A whole word in one step: quicker than its bytes and as good for finding a bucket, not a
+  // fingerprint to trust as one's name.
+  Hash& Mix(uint64_t word) {
+    value_ = (value_ ^ word) * kPrime;
+    return *this;
+  }
   uint64_t Value() const { return value_; }
 
  private:

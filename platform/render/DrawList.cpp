@@ -28,8 +28,9 @@ std::vector<size_t> Match(const std::vector<DrawOp>& before, const std::vector<D
     found[now.size() - 1 - trail] = before.size() - 1 - trail;
     ++trail;
   }
-  auto hash = [](const DrawOp& o) {
-    return Hash().Add(o.id).Add(o.dst.x).Add(o.dst.y).Add(o.dst.w).Add(o.dst.h).Add(o.color).Value();
+  auto word = [](int hi, int lo) { return uint64_t{static_cast<uint32_t>(hi)} << 32 | static_cast<uint32_t>(lo); };
+  auto hash = [&word](const DrawOp& o) {
+    return Hash().Mix(o.id).Mix(word(o.dst.x, o.dst.y)).Mix(word(o.dst.w, o.dst.h)).Mix(o.color).Value();
   };
   std::unordered_map<uint64_t, std::vector<size_t>> at;
   for (size_t i = lead; i < before.size() - trail; ++i) at[hash(before[i])].push_back(i);
