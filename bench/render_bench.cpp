@@ -91,6 +91,41 @@ BENCHMARK(BM_CaretFlipWhole)->Unit(benchmark::kMillisecond);
 void BM_CaretFlipKept(benchmark::State& state) { CaretFlips(state, true); }
 BENCHMARK(BM_CaretFlipKept)->Unit(benchmark::kMillisecond);
 
+// A frame in which nothing changed, as the window asks the gate: the draw list made and found the
+// same as the last one, nothing drawn. Beside it in the same run, the frame drawn whole: the
+// decision must cost a sliver of that.
+void RestDecisions(benchmark::State& state, zt::GameFixture& game) {
+  Target t;
+  zk::render::SceneRenderer r(t.sdl, Fonts());
+  r.DrawsOn(t.surface.get());
+  zk::render::PresentGate gate;
+  zk::render::DrawState s;
+  s.time = game.Eng().Time().time;
+  if (gate.Due(r, game.GetScene(), s)) r.DrawRecorded();
+  double decideMs = 0, drawMs = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    if (gate.Due(r, game.GetScene(), s)) state.SkipWithError("a frame at rest was due");
+    auto b = Clock::now();
+    r.Draw(game.GetScene(), s);
+    auto c = Clock::now();
+    decideMs += Ms(b - a), drawMs += Ms(c - b);
+    state.SetIterationTime((b - a).count() / 1e9);
+  }
+  state.counters["decide_ms"] = decideMs / static_cast<double>(state.iterations());
+  state.counters["whole_ms"] = drawMs / static_cast<double>(state.iterations());
+  state.counters["ratio"] = drawMs > 0 ? decideMs / drawMs : 0;
+}
+void BM_RestMainScreen(benchmark::State& state) {
+  zt::GameFixture game;
+  game.Recorder().enabled = false;
+  game.Wait(1.5);
+  RestDecisions(state, game);
+}
+BENCHMARK(BM_RestMainScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_RestLargestBoard(benchmark::State& state) { RestDecisions(state, *Board(104)); }
+BENCHMARK(BM_RestLargestBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_FrameLargestBoard(benchmark::State& state) {
   auto game = LargestBoard();
   Target t;
