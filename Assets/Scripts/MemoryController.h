@@ -87,7 +87,6 @@ class MemoryController final : public zk::Component {
   void NextStep();
   zk::Routine ShowQuest(float delay);
   zk::Routine End(float delay);
-  void Select(zk::SceneObject& card);
   // Refuses a card at `position` unless a run has built the board and a picture is there for it.
   void CheckPosition(int position) const;
   zk::SceneObject& CloneQuestCard(int position);
