@@ -72,7 +72,7 @@ const std::vector<std::string> kForgeries = {
     "x\nE Interstitial ad is not ready yet.",
     "x\r\nP seed 1",
     "x\rP music stop",
-    "tab\there \x1b[2K\x1b[1A cursor, bell \a, nul \0 end, del \x7f",
+    std::string("tab\there \x1b[2K\x1b[1A cursor, bell \a, nul \0 end, del \x7f", 50),
     "a backslash \\n that is no newline",
 };
 
