@@ -106,7 +106,7 @@ void Translation::Start() {
   setLanguage(playLang);
 }
 
-void Translation::setLanguage(std::string code) {
+void Translation::setLanguage(const std::string& code) {
   Prefs::SetString("Language", code);
   Prefs::Save();
   Debug::Log("setLanguage() >>> " + code);

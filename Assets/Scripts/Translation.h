@@ -53,7 +53,7 @@ class Translation final : public zk::Component {
   zk::Ref<zk::Text> txtH_Title;
   zk::Ref<zk::Text> txtH_Explanation;
 
-  void setLanguage(std::string playLang);
+  void setLanguage(const std::string& playLang);
   void SelectLanguage(int i);
   void InintLang();
 

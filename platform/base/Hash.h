@@ -24,6 +24,12 @@ class Hash {
                   "only values whose bytes are all their meaning");
     return Bytes(&v, sizeof v);
   }
+  // A pointer's value: the identity of what it points to.
+  template <class T>
+  Hash& Add(T* p) {
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    return Bytes(&address, sizeof address);
+  }
   Hash& Add(float v) { return v == 0 ? Bytes("\0\0\0\0", 4) : Bytes(&v, sizeof v); }  // -0 is 0
   Hash& Add(std::string_view s) {
     Add(s.size());

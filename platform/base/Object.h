@@ -16,7 +16,7 @@ class Object {
   Object() : life_(std::make_shared<Lifetime>()) {}
   // A copy is a new object with a life of its own.
   Object(const Object&) : life_(std::make_shared<Lifetime>()) {}
-  Object& operator=(const Object&) { return *this; }
+  Object& operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment): keeps its life
   virtual ~Object() { life_->alive = false; }
 
   const std::shared_ptr<Lifetime>& Life() const { return life_; }

@@ -104,6 +104,17 @@ std::optional<std::string> ReadEntry(std::string_view line, std::string& key, Pr
   return std::nullopt;
 }
 
+// "# end N keys", N the count of keys read before it.
+std::optional<std::string> CheckEndLine(std::string_view line, size_t keysRead) {
+  const std::string_view count = line.substr(kEndPrefix.size());
+  size_t n = 0;
+  if (!count.ends_with(kEndSuffix) || ReadNumber(count.substr(0, count.size() - kEndSuffix.size()), n)) {
+    return "bad end line";
+  }
+  if (n != keysRead) return "key count does not match";
+  return std::nullopt;
+}
+
 DecodeResult Damaged(size_t lineNo, const std::string& why) {
   DecodeResult res;
   res.problem = lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + why : why;
@@ -160,12 +171,7 @@ DecodeResult DecodePrefs(std::string_view bytes) {
       continue;
     }
     if (line.starts_with(kEndPrefix)) {
-      const std::string_view count = line.substr(kEndPrefix.size());
-      size_t n = 0;
-      if (!count.ends_with(kEndSuffix) || ReadNumber(count.substr(0, count.size() - kEndSuffix.size()), n)) {
-        return Damaged(lineNo, "bad end line");
-      }
-      if (n != keys.size()) return Damaged(lineNo, "key count does not match");
+      if (auto err = CheckEndLine(line, keys.size())) return Damaged(lineNo, *err);
       ended = true;
       continue;
     }

@@ -90,7 +90,7 @@ std::vector<int> Levels(const std::u32string& line) {
   FriBidiParType direction = FRIBIDI_PAR_ON;
   std::vector<int> out(line.size(), 0);
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0) return out;
-  for (size_t i = 0; i < line.size(); ++i) out[i] = levels[i];
+  for (size_t i = 0; i < line.size(); ++i) out[i] = static_cast<unsigned char>(levels[i]);  // 0 to 126
   return out;
 }
 

@@ -26,7 +26,7 @@ Bytes ReadFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path WriteTemp(const std::string& stem, const Bytes& bytes) {
-  const auto path = std::filesystem::path(::testing::TempDir()) / ("zorvik_load_" + stem + ".png");
+  auto path = std::filesystem::path(::testing::TempDir()) / ("zorvik_load_" + stem + ".png");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;

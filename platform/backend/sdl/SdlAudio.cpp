@@ -33,7 +33,7 @@ void SdlAudioOutput::OpenInBackground(std::function<void(std::stop_token)> prepa
 }
 
 void SdlAudioOutput::Open(const std::function<void(std::stop_token)>& prepare, std::stop_token stop) {
-  auto fail = [this](std::string why) {
+  auto fail = [this](const std::string& why) {
     Debug::Log("audio: " + why + "; playing without sound");
     {
       std::lock_guard lock(mutex_);
