@@ -2,7 +2,9 @@
 # Set-up, build and run in one place:
 #   ./zorvik.sh play   install what is missing, build, start the game in a window
 #   ./zorvik.sh test   install what is missing, build plain, sanitized and with clang, run every test,
-#                      then fuzz the input parsers for a minute
+#                      then fuzz the input parsers for a minute, then the browser build's tests
+#   ./zorvik.sh web [--port N]   build the browser build into build/web/site and serve it on
+#                      127.0.0.1:N (8080); ./zorvik.sh web build only builds
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,6 +39,39 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# ---- The browser build (web/): emscripten from the archive, the libraries from Debian's source
+# packages, built once into a cache folder (web/libs.sh), the site in build/web/site.
+web_packages=(
+  emscripten chromium python3-fonttools dpkg-dev cmake ninja-build libgtest-dev nlohmann-json3-dev
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+)
+# Under node there are no processes, threads or FIFOs, and musl words its errors its own way:
+# those tests run in the native builds only.
+web_node_skip='PrefsCrash\.|PrefsTwoCopies\.|Folder\.WhatAKilledWriter|Folder\.TheSweepLeaves'  # processes
+web_node_skip+='|MainThreadQueueWake\.EveryPostFromAnyThread|FifoAtThePath'                   # threads, FIFOs
+web_node_skip+='|SaveFailureTest\.ReportsOnce|Folder\.AFailedStep|BadLockTest.*Symlink'       # glibc's words
+
+web_build() {
+  local saved=("${packages[@]}")
+  packages=("${web_packages[@]}")
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  install_missing
+  packages=("${saved[@]}")
+  export NODE_PATH=/usr/share/nodejs  # emscripten's optimizer needs Debian's acorn
+  local libs
+  libs=$(web/libs.sh)
+  cmake -S . -B build/web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_PREFIX_PATH=$libs" "-DCMAKE_FIND_ROOT_PATH=$libs" -DZORVIK_BENCH=OFF -DZORVIK_WERROR=ON >/dev/null
+  cmake --build build/web -j "$jobs" --target web_all
+}
+
+web_test() {
+  web_build
+  ctest --test-dir build/web -j "$jobs" --output-on-failure -E "$web_node_skip"
+  (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+  ZORVIK_SITE=build/web/site node --test web/test/*.test.js
+}
+
 build() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs" "${@:2}"
@@ -70,9 +105,23 @@ case "${1:-}" in
     # Every libFuzzer target for 60 s, all at once (clang 14, ASan + UBSan).
     build fuzz
     tests/fuzz/run.sh build/fuzz 60
+    web_test
+    ;;
+  web)
+    shift
+    port=8080
+    case "${1:-}" in
+      build) web_build; exit 0 ;;
+      --port) port=${2:?--port needs a number}; shift 2 ;;
+      --port=*) port=${1#--port=}; shift ;;
+      "") ;;
+      *) echo "usage: $0 web [build | --port N]" >&2; exit 2 ;;
+    esac
+    web_build
+    exec python3 web/serve.py build/web/site --port "$port"
     ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|web" >&2
     exit 2
     ;;
 esac

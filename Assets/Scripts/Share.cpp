@@ -16,6 +16,28 @@
 
 using namespace zk;
 
+namespace {
+
+void WritePicture(RgbImage picture, const std::filesystem::path& file) {
+  EncodedImage png = EncodePng(picture);
+  picture = {};
+  std::string problem;
+  // The share itself has gone out by now; a picture that is not there is an error to say.
+  if (!png.Ok())
+    Debug::LogError("share picture: " + png.error);
+  else if (!WriteFileDurably(file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()}, problem))
+    Debug::LogError("share picture: " + problem);
+}
+
+}  // namespace
+
+#ifdef ZORVIK_NO_THREADS
+// A build without threads (the browser's) writes the picture at once.
+class PictureWriter {
+ public:
+  void Write(RgbImage picture, const std::filesystem::path& file) { WritePicture(std::move(picture), file); }
+};
+#else
 // Encodes and writes share pictures off the main thread, so a share never holds up a frame.
 // Only the newest picture matters: each one replaces the file, so a waiting one is dropped.
 class PictureWriter {
@@ -50,15 +72,7 @@ class PictureWriter {
         if (!pending_) return;
         job = std::exchange(pending_, std::nullopt);
       }
-      EncodedImage png = EncodePng(job->picture);
-      job->picture = {};
-      std::string problem;
-      // The share itself has gone out by now; a picture that is not there is an error to say.
-      if (!png.Ok())
-        Debug::LogError("share picture: " + png.error);
-      else if (!WriteFileDurably(job->file, {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()},
-                                 problem))
-        Debug::LogError("share picture: " + problem);
+      WritePicture(std::move(job->picture), job->file);
     }
   }
 
@@ -67,6 +81,7 @@ class PictureWriter {
   std::optional<Job> pending_;
   std::jthread thread_;  // last: it starts once the rest is ready and is joined first
 };
+#endif
 
 void Share::Reflect(ClassBuilder<Share>& b) {
   b.Operation("ClickShare", &Share::ClickShare);
