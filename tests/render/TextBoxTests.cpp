@@ -12,6 +12,8 @@
 #include "Assets/Scripts/OwnTexts.h"
 #include "Assets/Scripts/TextTable.h"
 #include "Assets/Scripts/Translation.h"
+#include "platform/backend/sdl/OverlayShare.h"
+#include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/image/Encoders.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Layout.h"
@@ -284,6 +286,25 @@ TEST(OwnWords, TheScenesAndTheSystemLayersOwnWordsFollowTheLanguage) {
   g.Component<Translation>().setLanguage("kr");
   EXPECT_EQ(zk::OwnWords("Link copied"), "링크가 복사되었습니다");
   EXPECT_EQ(g.Object("SplashLine").GetComponent<zk::Text>()->text, "시각 기억력 게임");
+}
+
+// The share sheet shows a few lines of the link however long the name in it: the sheet keeps its
+// height and the screen above it is drawn as with a short link.
+TEST(TextBox, TheShareSheetShowsAFewLinesOfALinkHoweverLong) {
+  auto topRows = [](const std::string& link) {
+    zt::RenderedGame g(kWidth, kHeight);
+    zk::SystemOverlay overlay(g.Sdl(), *zt::SharedFonts());
+    zk::OverlayShareSheet sheet(overlay, {[](const std::string&) {}, [](const std::string&) {}});
+    sheet.Open({"Zorvik results", link});
+    g.Draw();
+    overlay.Draw(g.Renderer().LastViewport(), 0);
+    std::vector<uint32_t> pixels = g.Pixels();
+    pixels.resize(static_cast<size_t>(kWidth) * kHeight / 3);
+    return pixels;
+  };
+  const std::string base = "http://results.zorvik.example/level_result.php?result=";
+  const std::vector<uint32_t> shortLink = topRows(base + "QyY+Pj4/JmVzJjE=");
+  EXPECT_EQ(topRows(base + Repeat("TmFtZQ", 4000)), shortLink) << "the sheet grew over the screen";
 }
 
 }  // namespace

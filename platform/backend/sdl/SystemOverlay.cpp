@@ -162,6 +162,8 @@ render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color
   style.color = color;
   style.bold = bold;
   style.maxWidth = std::max(1, static_cast<int>(width * viewport_.scale));
+  // A sheet or dialog shows a few lines of any text (a link of a million-letter name), ending in "…".
+  style.maxLines = 6;
   return style;
 }
 
@@ -178,7 +180,7 @@ float OverlayPainter::TextHeight(std::string_view text, float width, float fontS
   render::CachedTexture* known = cache_.Find(key, frame_);
   if (!known)
     known =
-        &cache_.Put(key, {nullptr, static_cast<int>(render::WrapText(fonts_, text, style).size()), 0, {}, 0}, frame_);
+        &cache_.Put(key, {nullptr, static_cast<int>(render::ShownLines(fonts_, text, style).size()), 0, {}, 0}, frame_);
   return static_cast<float>(known->width) * fontSize * 1.3f;
 }
 
