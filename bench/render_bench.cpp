@@ -3,12 +3,14 @@
 // SDL loop drawing the same board in the same run: the steady frame, and the first frame after
 // the card size changed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shapes.h"
@@ -23,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Target {
-  zk::render::SurfacePtr surface = zk::render::NewSurface(1080, 1920);
+  Target(int w = 1080, int h = 1920) : surface(zk::render::NewSurface(w, h)) {}
+  zk::render::SurfacePtr surface;
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
   ~Target() { SDL_DestroyRenderer(sdl); }
 };
@@ -314,6 +317,69 @@ void BM_CardSizeChange(benchmark::State& state) {
   state.counters["bare_steady_ms"] = bareMs / n;
 }
 BENCHMARK(BM_CardSizeChange)->Arg(6)->Arg(54)->Arg(96)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// What malloc holds: every thread's, as the game keeps one heap (a single arena, set in main).
+double HeapMiB() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Game frames at 60 a second, drawn as the window draws them (kept pixels, composing spread over
+// frames); every other one, which is what a busy window manages and enough for what it keeps.
+void DrawnFrames(zt::GameFixture& game, zk::render::SceneRenderer& r, int n) {
+  for (int i = 0; i < n; ++i) {
+    game.Frames(1);
+    if (i % 2 == 0 || i == n - 1) Frame(r, game);
+  }
+}
+
+// From the start button through 103 finds to the result screen, then back to the main screen.
+bool DrawnPerfectRun(zt::GameFixture& game, zk::render::SceneRenderer& r, double& atResult) {
+  game.Game().StartGame();
+  game.Memory().Challenge();
+  DrawnFrames(game, r, 30);
+  for (int i = 0; i < 103; ++i) {
+    game.Select(game.Newest());
+    DrawnFrames(game, r, 60);
+  }
+  DrawnFrames(game, r, 60);
+  bool perfect = game.Memory().correctCnt == 103 && game.Game().ResultUI->ActiveSelf();
+  atResult = HeapMiB();
+  game.CallOperation("GameManager", "BackToMain");
+  DrawnFrames(game, r, 300);  // five seconds: long enough for what is kept for a while to go
+  return perfect;
+}
+
+// Memory over whole runs in one process with the window's renderer: what the heap holds on the main
+// screen, and over it at the result screen and back on the main screen, after one run and after a
+// second. Whatever a cache keeps for the next board must not grow with runs.
+void BM_MemoryOverRuns(benchmark::State& state) {
+  mallopt(M_ARENA_MAX, 1);
+  for (auto _ : state) {
+    zt::GameFixture game;
+    game.Recorder().enabled = false;
+    Target t(554, 984);  // the window on a desktop 1024 pixels tall
+    zk::render::SceneRenderer r(t.sdl, Fonts());
+    r.DrawsOn(t.surface.get());
+    r.KeepPixels(true);
+    r.SpreadComposing(true);
+    DrawnFrames(game, r, 120);  // the splash, then the main screen
+    const double main = HeapMiB();
+    double result1 = 0, result2 = 0;
+    if (!DrawnPerfectRun(game, r, result1)) state.SkipWithError("not a perfect run");
+    const double back1 = HeapMiB();
+    const uint64_t decodes = zk::render::DecodeCount();
+    if (!DrawnPerfectRun(game, r, result2)) state.SkipWithError("not a perfect run");
+    state.counters["run2_decodes"] = static_cast<double>(zk::render::DecodeCount() - decodes);
+    const double back2 = HeapMiB();
+    state.counters["main_screen_MiB"] = main;
+    state.counters["run1_result_over_MiB"] = result1 - main;
+    state.counters["run1_back_over_MiB"] = back1 - main;
+    state.counters["run2_result_over_MiB"] = result2 - main;
+    state.counters["run2_back_over_MiB"] = back2 - main;
+  }
+}
+BENCHMARK(BM_MemoryOverRuns)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

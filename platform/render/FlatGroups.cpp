@@ -86,7 +86,13 @@ void FlatGroups::StartFrame(uint64_t frame) {
 
 void FlatGroups::EndFrame() {
   if (blanks_.size() > 32) blanks_.clear();  // sizes of a window being resized
-  if (memo_.size() > 1024) memo_.clear();    // groups of screens long gone
+  // A group not drawn in this frame lets its pictures go (a window at rest draws no frame to age
+  // them away); one long gone goes whole, as its texture has.
+  constexpr uint64_t kKeepFrames = 240;
+  for (auto it = memo_.begin(); it != memo_.end();) {
+    if (it->second.shownAt != frame_) it->second.pictures.clear();
+    it = frame_ - it->second.shownAt > kKeepFrames ? memo_.erase(it) : std::next(it);
+  }
 }
 
 const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face, const Box& box, float s,
@@ -113,7 +119,10 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
   for (const Part& p : parts)
     made.Add(p.image->sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
   if (auto memo = memo_.find(&node); memo != memo_.end() && memo->second.made == made.Value())
-    if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) return hit;
+    if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) {
+      memo->second.shownAt = frame_;
+      return hit;
+    }
 
   std::vector<PlacedPicture> placed;
   const std::string blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
@@ -133,8 +142,16 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
     content += "|" + p.image->sprite->file + Hex(p.image->color);
   }
 
+  auto remember = [&] {
+    Memo& m = memo_[&node];
+    m.pictures.clear();
+    for (const PlacedPicture& p : placed) m.pictures.push_back(p.rgba);
+    m.shownAt = frame_;
+    return &m;
+  };
   if (CachedTexture* t = cache_.Find(key, frame_)) {
-    memo_[&node] = {made.Value(), key};
+    Memo* m = remember();
+    m->made = made.Value(), m->key = key;
     return t;
   }
   constexpr auto kComposeBudget = std::chrono::microseconds(1000);
@@ -144,6 +161,7 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
     auto last = lastMade_.find(content);
     if (CachedTexture* old = last != lastMade_.end() ? cache_.Find(last->second, frame_) : nullptr) {
       pending_ = true;
+      remember();  // its pictures wait with it, decoded once
       return old;
     }
   }
@@ -154,7 +172,8 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
   CachedTexture* t =
       &cache_.Put(key, {Upload(renderer_, canvas.get()), b.w + 2 * b.pad, b.h + 2 * b.pad, {}, 0}, frame_);
   lastMade_[content] = key;
-  memo_[&node] = {made.Value(), key};
+  Memo* m = remember();
+  m->made = made.Value(), m->key = key;
   if (lastMade_.size() > 4096) lastMade_.clear();
   composing_ += std::chrono::steady_clock::now() - started;
   return t;

@@ -73,6 +73,9 @@ class FlatGroups {
   struct Memo {
     uint64_t made = 0;  // what its texture was made from
     std::string key;
+    // Its decoded pictures, for the next size: held while the group shows, let go soon after.
+    std::vector<std::shared_ptr<const RgbaImage>> pictures;
+    uint64_t shownAt = 0;
   };
   std::unordered_map<const SceneObject*, Memo> memo_;   // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blanks_;  // by size and face

@@ -13,7 +13,8 @@
 namespace zk::render {
 namespace {
 
-// Decoded pixels up to this size stay with their picture (a 128 px square is 64 KB).
+// Decoded pixels up to this size are found again while anything holds them (a 128 px square is
+// 64 KB): a flat group keeps its pictures while it shows, since every new size scales them again.
 constexpr size_t kKeepBytes = 256 * 1024;
 
 std::atomic<uint64_t> decodes{0};
@@ -21,7 +22,7 @@ std::atomic<uint64_t> decodes{0};
 struct Held {
   PictureSize size;
   bool failed = false;
-  std::shared_ptr<const RgbaImage> pixels;
+  std::weak_ptr<const RgbaImage> kept;
   std::shared_ptr<const RgbaImage> ahead;  // decoded ahead of its first frame, until that frame takes it
 };
 
@@ -78,8 +79,8 @@ std::optional<PictureSize> SizeOf(const Picture& picture) {
 
 std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
   Held& held = HeldBy(picture);
-  if (held.pixels) return held.pixels;
   if (held.ahead) return std::move(held.ahead);
+  if (std::shared_ptr<const RgbaImage> kept = held.kept.lock()) return kept;
   if (held.failed) return nullptr;
   ++decodes;
   std::optional<RgbaImage> decoded = LoadPicturePng(picture.file);
@@ -89,15 +90,15 @@ std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
   }
   auto pixels = std::make_shared<const RgbaImage>(std::move(*decoded));
   held.size = {pixels->width, pixels->height};
-  if (pixels->rgba.size() <= kKeepBytes) held.pixels = pixels;
+  if (pixels->rgba.size() <= kKeepBytes) held.kept = pixels;
   return pixels;
 }
 
 void DecodeAhead(const Picture& picture) {
   Held& held = HeldBy(picture);
-  if (held.pixels || held.ahead || held.failed) return;
+  if (held.ahead || held.failed || !held.kept.expired()) return;
   std::shared_ptr<const RgbaImage> pixels = Decoded(picture);
-  if (!pixels || held.pixels) return;
+  if (!pixels) return;
   held.ahead = std::move(pixels);
   std::lock_guard lock(aheadLock);
   aheadHeld.push_back(picture.cache);

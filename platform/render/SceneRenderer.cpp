@@ -19,6 +19,8 @@ namespace {
 
 // Frames a texture may go unused before it is let go.
 constexpr uint64_t kKeepFrames = 240;
+// Textures a frame did not draw, kept for a screen that comes back (a popup closed): a few screens' worth.
+constexpr size_t kIdleBytes = 2 << 20;
 
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
@@ -114,7 +116,7 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   }
   listW_ = outW, listH_ = outH;
   recorded_ = true;
-  cache_.Sweep(frame_, kKeepFrames);
+  cache_.Sweep(frame_, kKeepFrames, kIdleBytes);
   flat_.EndFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Textures the renderer made once and draws every frame, by a key that names all that went
 // into them. What goes unused for a while is dropped (a shrinking shape leaves many sizes).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -34,13 +35,29 @@ class TextureCache {
   }
   // A name for a texture made outside the cache, from the same series.
   uint64_t NewId() { return ++ids_; }
-  void Sweep(uint64_t frame, uint64_t maxAge) {
-    for (auto it = entries_.begin(); it != entries_.end();)
-      it = frame - it->second.usedAt > maxAge ? entries_.erase(it) : std::next(it);
+  // Drops what went unused for `maxAge` frames, and of what this frame did not use, all past the
+  // `idleBytes` most lately used: a window at rest draws no frames to age a finished board's away.
+  void Sweep(uint64_t frame, uint64_t maxAge, size_t idleBytes = SIZE_MAX) {
+    idle_.clear();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (frame - it->second.usedAt > maxAge) {
+        it = entries_.erase(it);
+        continue;
+      }
+      if (it->second.usedAt != frame) idle_.push_back(it);
+      ++it;
+    }
+    std::sort(idle_.begin(), idle_.end(), [](auto a, auto b) { return a->second.usedAt > b->second.usedAt; });
+    size_t kept = 0;
+    for (auto it : idle_) {
+      kept += static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height) * 4;
+      if (kept > idleBytes) entries_.erase(it);
+    }
   }
 
  private:
   std::unordered_map<std::string, CachedTexture> entries_;
+  std::vector<std::unordered_map<std::string, CachedTexture>::iterator> idle_;
   uint64_t ids_ = 0;
 };
 
