@@ -113,7 +113,7 @@ void RestDecisions(benchmark::State& state, zt::GameFixture& game) {
     r.Draw(game.GetScene(), s);
     auto c = Clock::now();
     decideMs += Ms(b - a), drawMs += Ms(c - b);
-    state.SetIterationTime((b - a).count() / 1e9);
+    state.SetIterationTime(static_cast<double>((b - a).count()) / 1e9);
   }
   state.counters["decide_ms"] = decideMs / static_cast<double>(state.iterations());
   state.counters["whole_ms"] = drawMs / static_cast<double>(state.iterations());
@@ -251,7 +251,7 @@ void SteadyFrames(benchmark::State& state, Output output, Change change) {
     bare.Frame();
     auto c = Clock::now();
     gameMs += Ms(b - a), bareMs += Ms(c - b);
-    state.SetIterationTime((b - a).count() / 1e9);
+    state.SetIterationTime(static_cast<double>((b - a).count()) / 1e9);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["cards"] = static_cast<double>(bare.Cards());

@@ -110,7 +110,7 @@ PremulImage ResampleAxis(const PremulImage& src, int newLength, bool horizontal)
         const int dx = horizontal ? i : line, dy = horizontal ? line : i;
         const float* from = &src.rgba[At(sx, sy, src.width)];
         float* to = &dst.rgba[At(dx, dy, dst.width)];
-        for (int c = 0; c < 4; ++c) to[c] += static_cast<float>(weight * from[c]);
+        for (int c = 0; c < 4; ++c) to[c] += static_cast<float>(weight * static_cast<double>(from[c]));
       }
     }
   }

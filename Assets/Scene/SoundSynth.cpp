@@ -49,7 +49,8 @@ const WaveTable& TableOf(Voice voice) {
       const auto harmonics = ShapeOf(static_cast<Voice>(v)).harmonics;
       for (uint32_t i = 0; i <= WaveTable::kSize; ++i) {
         double x = kTwoPi * i / WaveTable::kSize, s = 0;
-        for (size_t h = 0; h < harmonics.size(); ++h) s += harmonics[h] * std::sin(x * static_cast<double>(h + 1));
+        for (size_t h = 0; h < harmonics.size(); ++h)
+          s += static_cast<double>(harmonics[h]) * std::sin(x * static_cast<double>(h + 1));
         all[static_cast<size_t>(v)].v[i] = static_cast<float>(s);
       }
     }
@@ -116,7 +117,7 @@ void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voic
   if (!Reaches(wrap, first, held + release, n, lo, hi)) return;
   const float fall = static_cast<float>(std::exp(-sh.decayRate / kRate));
   const float rise = static_cast<float>(1.0 / (sh.attack * kRate));
-  const uint32_t step = PhaseStep(hz), step2 = PhaseStep(hz * (1 + sh.detune));
+  const uint32_t step = PhaseStep(hz), step2 = PhaseStep(hz * static_cast<double>(1 + sh.detune));
   uint32_t phase = 0, phase2 = 0;
   float decay = 1;
   long long at = wrap ? ((first % n) + n) % n : first;
@@ -131,7 +132,8 @@ void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voic
     if (sh.vibrato > 0) {
       // A slow wobble that grows in after the attack, as a player would add it.
       double t = static_cast<double>(k) / kRate;
-      bent = PhaseStep(hz * std::pow(2.0, sh.vibrato / 12.0 * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t * 3)));
+      bent = PhaseStep(hz * std::pow(2.0, static_cast<double>(sh.vibrato) / 12.0 * std::sin(kTwoPi * 5.0 * t) *
+                                              std::min(1.0, t * 3)));
     }
     phase += bent;
     if (sh.detune > 0) phase2 += step2;

@@ -18,22 +18,22 @@ struct ScreenSpace {
   float scale = 1;
 
   // With no window to letterbox in (headless): the canvas stretched over the screen.
-  static ScreenSpace Stretched(Vec2 screen, Vec2 canvas) { return {screen, screen, canvas, screen, {}, 0}; }
+  static ScreenSpace Stretched(Vec2 size, Vec2 design) { return {size, size, design, size, {}, 0}; }
 
-  Vec2 PixelOf(Vec2 window) const {
-    return {this->window.x > 0 ? window.x * pixels.x / this->window.x : window.x,
-            this->window.y > 0 ? window.y * pixels.y / this->window.y : window.y};
+  Vec2 PixelOf(Vec2 point) const {
+    return {window.x > 0 ? point.x * pixels.x / window.x : point.x,
+            window.y > 0 ? point.y * pixels.y / window.y : point.y};
   }
-  Vec2 DesignOf(Vec2 window) const {
-    if (scale <= 0) return DesignOfScreen(window);
-    Vec2 p = PixelOf(window);
+  Vec2 DesignOf(Vec2 point) const {
+    if (scale <= 0) return DesignOfScreen(point);
+    Vec2 p = PixelOf(point);
     return {(p.x - origin.x) / scale, (p.y - origin.y) / scale};
   }
   Vec2 ScreenOfDesign(Vec2 design) const {
     if (canvas.x <= 0 || canvas.y <= 0) return design;
     return {design.x * screen.x / canvas.x, design.y * screen.y / canvas.y};
   }
-  Vec2 ScreenOf(Vec2 window) const { return ScreenOfDesign(DesignOf(window)); }
+  Vec2 ScreenOf(Vec2 point) const { return ScreenOfDesign(DesignOf(point)); }
   Vec2 DesignOfScreen(Vec2 point) const { return {point.x * canvas.x / screen.x, point.y * canvas.y / screen.y}; }
 };
 

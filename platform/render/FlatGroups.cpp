@@ -134,8 +134,8 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
     if (!rgba) continue;
     Box inner = FitInside(p.box, {rgba->width, rgba->height});
     int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);
-    int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - pw / 2.0f));
-    int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - ph / 2.0f));
+    int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - static_cast<float>(pw) / 2.0f));
+    int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - static_cast<float>(ph) / 2.0f));
     placed.push_back({rgba, {px, py, pw, ph}, p.image->color});
     key += "|" + p.image->sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," +
            std::to_string(pw) + "x" + std::to_string(ph) + Hex(p.image->color);

@@ -30,7 +30,7 @@ Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
   Viewport v;
   v.canvas = canvas;
   if (canvas.x <= 0 || canvas.y <= 0) return v;  // a scene with no canvas shows nothing
-  v.scale = std::min(outputW / canvas.x, outputH / canvas.y);
+  v.scale = std::min(static_cast<float>(outputW) / canvas.x, static_cast<float>(outputH) / canvas.y);
   v.w = static_cast<int>(std::lround(canvas.x * v.scale));
   v.h = static_cast<int>(std::lround(canvas.y * v.scale));
   // A bar of a pixel or two is rounding, not letterboxing: the canvas takes the whole output, so
@@ -56,10 +56,10 @@ SDL_Rect SceneRenderer::ToPixels(const Box& box, const Xform& xf) const {
   float s = viewport_.scale;
   float cx = box.center.x * xf.scale + xf.shift.x, cy = box.center.y * xf.scale + xf.shift.y;
   float w = box.size.x * xf.scale, h = box.size.y * xf.scale;
-  int x0 = static_cast<int>(std::lround(viewport_.x + (cx - w / 2) * s));
-  int y0 = static_cast<int>(std::lround(viewport_.y + (cy - h / 2) * s));
-  int x1 = static_cast<int>(std::lround(viewport_.x + (cx + w / 2) * s));
-  int y1 = static_cast<int>(std::lround(viewport_.y + (cy + h / 2) * s));
+  int x0 = static_cast<int>(std::lround(static_cast<float>(viewport_.x) + (cx - w / 2) * s));
+  int y0 = static_cast<int>(std::lround(static_cast<float>(viewport_.y) + (cy - h / 2) * s));
+  int x1 = static_cast<int>(std::lround(static_cast<float>(viewport_.x) + (cx + w / 2) * s));
+  int y1 = static_cast<int>(std::lround(static_cast<float>(viewport_.y) + (cy + h / 2) * s));
   // What reaches an edge of the canvas reaches the viewport's edge, whatever the rounding.
   Vec2 canvas = viewport_.canvas;
   if (cx - w / 2 <= 0.01f) x0 = std::min(x0, viewport_.x);
@@ -73,11 +73,12 @@ SDL_Rect SceneRenderer::Place(const Box& box, const Xform& xf, int w, int h) con
   // Centred on the box at exactly the texture's size: a blit that needs no scaling is a
   // straight copy in the software renderer, several times cheaper than a scaled one.
   float s = viewport_.scale;
-  float cx = viewport_.x + (box.center.x * xf.scale + xf.shift.x) * s;
-  float cy = viewport_.y + (box.center.y * xf.scale + xf.shift.y) * s;
-  int pw = xf.scale == 1 ? w : static_cast<int>(std::lround(w * xf.scale));
-  int ph = xf.scale == 1 ? h : static_cast<int>(std::lround(h * xf.scale));
-  return {static_cast<int>(std::lround(cx - pw / 2.0f)), static_cast<int>(std::lround(cy - ph / 2.0f)), pw, ph};
+  float cx = static_cast<float>(viewport_.x) + (box.center.x * xf.scale + xf.shift.x) * s;
+  float cy = static_cast<float>(viewport_.y) + (box.center.y * xf.scale + xf.shift.y) * s;
+  int pw = xf.scale == 1 ? w : static_cast<int>(std::lround(static_cast<float>(w) * xf.scale));
+  int ph = xf.scale == 1 ? h : static_cast<int>(std::lround(static_cast<float>(h) * xf.scale));
+  return {static_cast<int>(std::lround(cx - static_cast<float>(pw) / 2.0f)),
+          static_cast<int>(std::lround(cy - static_cast<float>(ph) / 2.0f)), pw, ph};
 }
 
 CachedTexture* SceneRenderer::Shape(const std::string& key, int w, int h, const ShapeStyle& style) {
@@ -354,7 +355,8 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   }
   SDL_Rect area = ToPixels(box, xf);
   float k = xf.scale;
-  int w = static_cast<int>(std::lround(t->width * k)), h = static_cast<int>(std::lround(t->height * k));
+  int w = static_cast<int>(std::lround(static_cast<float>(t->width) * k)),
+      h = static_cast<int>(std::lround(static_cast<float>(t->height) * k));
   int x = text.align == TextAlign::Left    ? area.x
           : text.align == TextAlign::Right ? area.x + area.w - w
                                            : area.x + (area.w - w) / 2;
@@ -375,8 +377,8 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
     int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
     if (!t->lines.empty()) {
       const TextLine& last = t->lines.back();
-      cx = x + static_cast<int>((last.x + last.width) * k) + Px(4 * s);
-      cy = y + static_cast<int>((last.y + last.height / 2) * k);
+      cx = x + static_cast<int>(static_cast<float>(last.x + last.width) * k) + Px(4 * s);
+      cy = y + static_cast<int>(static_cast<float>(last.y + last.height / 2) * k);
     }
     list_.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
   }

@@ -39,7 +39,9 @@ struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
   float scale = 1;
   Vec2 canvas;  // the design size it shows
-  Vec2 ToDesign(Vec2 pixel) const { return {(pixel.x - x) / scale, (pixel.y - y) / scale}; }
+  Vec2 ToDesign(Vec2 pixel) const {
+    return {(pixel.x - static_cast<float>(x)) / scale, (pixel.y - static_cast<float>(y)) / scale};
+  }
 };
 Viewport FitDesign(int outputW, int outputH, Vec2 canvas);
 

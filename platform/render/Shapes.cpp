@@ -44,14 +44,14 @@ Color GradientRow(Color top, Color bottom, int y, int height) {
 SurfacePtr DrawShape(const ShapeStyle& st) {
   SurfacePtr s = NewSurface(st.width, st.height);
   if (!s) return s;
-  float hw = st.width / 2.0f, hh = st.height / 2.0f;
+  float hw = static_cast<float>(st.width) / 2.0f, hh = static_cast<float>(st.height) / 2.0f;
   float r = std::clamp(st.radius, 0.0f, std::min(hw, hh));
   auto* px = static_cast<uint32_t*>(s->pixels);
   int stride = s->pitch / 4;
   for (int y = 0; y < st.height; ++y) {
     Color fill = GradientRow(st.top, st.bottom, y, st.height);
     for (int x = 0; x < st.width; ++x) {
-      float d = RoundedRectDistance(x + 0.5f - hw, y + 0.5f - hh, hw, hh, r);
+      float d = RoundedRectDistance(static_cast<float>(x) + 0.5f - hw, static_cast<float>(y) + 0.5f - hh, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       if (cover <= 0) continue;
       Color c = fill;
@@ -74,14 +74,15 @@ SurfacePtr DrawShadow(int width, int height, float radius, float blur, Color col
   int pad = ShadowPad(blur);
   SurfacePtr s = NewSurface(width + 2 * pad, height + 2 * pad);
   if (!s) return s;
-  float hw = width / 2.0f, hh = height / 2.0f;
+  float hw = static_cast<float>(width) / 2.0f, hh = static_cast<float>(height) / 2.0f;
   float r = std::clamp(radius, 0.0f, std::min(hw, hh));
   float sigma = std::max(blur / 2.5f, 0.5f);
   auto* px = static_cast<uint32_t*>(s->pixels);
   int stride = s->pitch / 4;
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x) {
-      float px0 = x + 0.5f - pad - hw, py0 = y + 0.5f - pad - hh;
+      float px0 = static_cast<float>(x) + 0.5f - static_cast<float>(pad) - hw;
+      float py0 = static_cast<float>(y) + 0.5f - static_cast<float>(pad) - hh;
       if (hole && RoundedRectDistance(px0 - holeShift.x, py0 - holeShift.y, hw, hh, r) < -1.0f) continue;
       float d = RoundedRectDistance(px0, py0, hw, hh, r);
       // Roughly a blurred edge: half strength on the outline, fading out over `blur`.
@@ -129,12 +130,12 @@ SurfacePtr DrawIcon(Icon icon, int w, int h, Color color) {
     case Icon::None: return out;
   }
   float side = static_cast<float>(std::min(w, h));
-  Vec2 origin{(w - side) / 2, (h - side) / 2};
+  Vec2 origin{(static_cast<float>(w) - side) / 2, (static_cast<float>(h) - side) / 2};
   const Vec2 tri[3] = {{0.36f, 0.28f}, {0.36f, 0.72f}, {0.74f, 0.5f}};
   auto* px = static_cast<uint32_t*>(out->pixels);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Vec2 p{(x + 0.5f - origin.x) / side, (y + 0.5f - origin.y) / side};
+      Vec2 p{(static_cast<float>(x) + 0.5f - origin.x) / side, (static_cast<float>(y) + 0.5f - origin.y) / side};
       float cover = 0;
       if (triangle) {
         // Inside all three edges; the distance to the nearest edge smooths the border.

@@ -35,9 +35,9 @@ RunMetrics Measure(FontSet& fonts, const Run& run, const TextStyle& style) {
   m.scale = fonts.Scale(run.face, style.pixelSize);
   int w = 0, h = 0;
   TTF_SizeUTF8(m.font, run.text.c_str(), &w, &h);
-  m.width = static_cast<int>(std::lround(w * m.scale));
-  m.ascent = static_cast<int>(std::lround(TTF_FontAscent(m.font) * m.scale));
-  m.descent = static_cast<int>(std::lround(-TTF_FontDescent(m.font) * m.scale));
+  m.width = static_cast<int>(std::lround(static_cast<float>(w) * m.scale));
+  m.ascent = static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(m.font)) * m.scale));
+  m.descent = static_cast<int>(std::lround(static_cast<float>(-TTF_FontDescent(m.font)) * m.scale));
   return m;
 }
 
@@ -534,8 +534,9 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
       p.ascent = m.ascent;
       SurfacePtr drawn(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
       if (drawn && m.scale != 1.0f)
-        drawn = Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(drawn->w * m.scale))),
-                         std::max(1, static_cast<int>(std::lround(drawn->h * m.scale))));
+        drawn =
+            Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->w) * m.scale))),
+                     std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->h) * m.scale))));
       p.surface = std::move(drawn);
       line.width += m.width;
       line.ascent = std::max(line.ascent, m.ascent);

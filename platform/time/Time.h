@@ -14,7 +14,7 @@ struct GameTime {
 
   void Advance(float dt) {
     unscaledDeltaTime = dt;
-    unscaledTime += dt;
+    unscaledTime += static_cast<double>(dt);
     deltaTime = dt * timeScale;
     time += static_cast<double>(deltaTime);
     ++frameCount;

@@ -47,15 +47,16 @@ void GridLayout::ForEachCell(Place place) const {
   int rows = (count + columns - 1) / columns;
   int usedColumns = std::min(columns, count);
   Vec2 step = cellSize + spacing;
-  float width = usedColumns * cellSize.x + (usedColumns - 1) * spacing.x;
-  float height = rows * cellSize.y + (rows - 1) * spacing.y;
+  float width = static_cast<float>(usedColumns) * cellSize.x + static_cast<float>(usedColumns - 1) * spacing.x;
+  float height = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
   for (int i = 0, at = 0; i < node.ChildCount(); ++i) {
     SceneObject* c = node.Child(i);
     if (!TakesACell(*c)) continue;
     int col = at % columns;
     int row = at / columns;
     ++at;
-    place(*c, Vec2{-width / 2 + cellSize.x / 2 + col * step.x, -height / 2 + cellSize.y / 2 + row * step.y});
+    place(*c, Vec2{-width / 2 + cellSize.x / 2 + static_cast<float>(col) * step.x,
+                   -height / 2 + cellSize.y / 2 + static_cast<float>(row) * step.y});
   }
 }
 

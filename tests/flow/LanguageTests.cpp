@@ -227,7 +227,7 @@ TEST(Language, OnlyPopupLanguagesWriteTheAdFreeSlotsAndTheyKeepThemUnderEnglish)
   ASSERT_EQ(dumps.size(), 3u);
   const std::string sceneTitle = Key(dumps[0], "Translation.txtPurchaseTitle.text");
   EXPECT_NE(sceneTitle, t.at("fr").at("txtPurchaseTitle")) << "Korean wrote an ad-free slot";
-  for (int i : {1, 2}) {
+  for (size_t i = 1; i < dumps.size(); ++i) {
     EXPECT_EQ(Key(dumps[i], "Translation.txtPurchaseTitle.text"), t.at("fr").at("txtPurchaseTitle"));
     EXPECT_EQ(Key(dumps[i], "Translation.txtPurchaseOK.text"), t.at("fr").at("txtPurchaseOK"));
     EXPECT_EQ(Key(dumps[i], "Translation.txtRestore.text"), t.at("fr").at("txtRestore"));

@@ -14,7 +14,7 @@ constexpr const char* kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
 
 void StoreAdMode(const zt::TempHome& home, int adMode) {
   std::filesystem::create_directories(home.PrefsFile().parent_path());
-  std::ofstream(home.PrefsFile()) << zk::prefs::EncodePrefs({{"ad_mode", static_cast<int32_t>(adMode)}});
+  std::ofstream(home.PrefsFile()) << zk::prefs::EncodePrefs({{"ad_mode", int32_t{adMode}}});
 }
 
 TEST(NetworkCheck, OfflineInAdSupportedModeShowsThePopupWhoseOKQuits) {

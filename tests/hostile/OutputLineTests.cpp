@@ -45,8 +45,8 @@ std::string Unescape(const std::string& s) {
 }
 
 bool HasControl(const std::string& s) {
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7f) return true;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
   return false;
 }
 

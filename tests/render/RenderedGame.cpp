@@ -80,7 +80,7 @@ std::vector<uint32_t> RenderedGame::Pixels() const {
 
 zk::Vec2 RenderedGame::ToPixels(zk::Vec2 design) const {
   zk::render::Viewport v = zk::render::FitDesign(surface_->w, surface_->h, scene::kCanvasSize);
-  return {v.x + design.x * v.scale, v.y + design.y * v.scale};
+  return {static_cast<float>(v.x) + design.x * v.scale, static_cast<float>(v.y) + design.y * v.scale};
 }
 
 void RenderedGame::SaveBmp(const std::string& path) const { SDL_SaveBMP(surface_.get(), path.c_str()); }

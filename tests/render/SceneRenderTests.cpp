@@ -104,8 +104,10 @@ TEST_P(Backdrop, TheSplashGradientHasTheRowsOfTheTextureItNoLongerNeeds) {
     return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
   };
   // Placed centred on the canvas at its exact size, as the texture was.
-  const int x0 = static_cast<int>(std::lround(v.x + scene::kCanvasSize.x / 2 * v.scale - tw / 2.0f));
-  const int y0 = static_cast<int>(std::lround(v.y + scene::kCanvasSize.y / 2 * v.scale - th / 2.0f));
+  const int x0 = static_cast<int>(
+      std::lround(static_cast<float>(v.x) + scene::kCanvasSize.x / 2 * v.scale - static_cast<float>(tw) / 2.0f));
+  const int y0 = static_cast<int>(
+      std::lround(static_cast<float>(v.y) + scene::kCanvasSize.y / 2 * v.scale - static_cast<float>(th) / 2.0f));
   int mismatched = 0;
   for (int y = 0; y < th; ++y)
     for (int x : {0, 1, tw / 20, tw - 2, tw - 1})  // beside the splash's words
@@ -265,7 +267,7 @@ TEST_P(CardsOfANewSize, EndAsIfDrawnAtOnce) {
   EXPECT_FALSE(fresh.Pending());
   size_t i = 0, differ = 0;
   for (int y = 0; y < 1920; y += 3)
-    for (int x = 0; x < 1080; x += 3) differ += g.Pixel(x, y) == drawn[i++] ? 0 : 1;
+    for (int x = 0; x < 1080; x += 3) differ += g.Pixel(x, y) == drawn[i++] ? 0u : 1u;
   EXPECT_EQ(differ, 0u);
 }
 
@@ -316,12 +318,13 @@ TEST_P(DimRows, APopupDimsEveryRowOfTheCanvasTheLastOneToo) {
   if (GetParam().h - v.h <= 2) {
     EXPECT_EQ(v.h, GetParam().h) << "a bar of rounding left at the bottom";
   }
-  for (int y : {v.y, v.y + v.h - 1}) before.push_back(g.Pixel(v.x + v.w / 2 - 300 * v.scale, y));
+  const int column = static_cast<int>(static_cast<float>(v.x + v.w / 2) - 300 * v.scale);
+  for (int y : {v.y, v.y + v.h - 1}) before.push_back(g.Pixel(column, y));
   g.Press("QuitButton");
   g.Frames(1);
   int i = 0;
   for (int y : {v.y, v.y + v.h - 1}) {
-    Color now = g.Pixel(v.x + v.w / 2 - 300 * v.scale, y);
+    Color now = g.Pixel(column, y);
     EXPECT_LT(Luma(now), Luma(before[static_cast<size_t>(i++)]) * 0.7) << "row " << y << " is not dimmed";
   }
 }

@@ -91,7 +91,7 @@ void SavePng(const std::vector<uint32_t>& argb, int width, int height, const std
   zk::RgbImage img;
   img.width = width;
   img.height = height;
-  img.rgb.resize(static_cast<size_t>(width) * height * 3);
+  img.rgb.resize(static_cast<size_t>(width * height) * 3);
   for (size_t i = 0; i < argb.size(); ++i) {
     img.rgb[i * 3] = (argb[i] >> 16) & 255;
     img.rgb[i * 3 + 1] = (argb[i] >> 8) & 255;

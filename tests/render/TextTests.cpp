@@ -382,7 +382,7 @@ TEST(Wrap, TheRenderedLabelKeepsItsInkInsideItsBox) {
       zk::Color c = g.Pixel(x, y);
       bool ink = c.r < 140 && c.g < 140;  // dark text on the white panel
       if (!ink) continue;
-      (x >= box.Left() && x < box.Right() ? inside : outside)++;
+      (static_cast<float>(x) >= box.Left() && static_cast<float>(x) < box.Right() ? inside : outside)++;
     }
   EXPECT_GT(inside, 500);
   EXPECT_EQ(outside, 0) << "text ran out of its box";
@@ -413,11 +413,12 @@ TEST_P(NameBox, ALongNameStaysOnOneLineInsideTheBoxWithItsEndInView) {
   int changedOutside = 0, inkTop = 960, inkBottom = -1, inkRight = -1;
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 540; ++x) {
-      bool inBox = x >= a.x && x < b.x && y >= a.y && y < b.y;
-      zk::Color c = g.Pixel(x, y), was = empty[static_cast<size_t>(y) * 540 + x];
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      bool inBox = fx >= a.x && fx < b.x && fy >= a.y && fy < b.y;
+      zk::Color c = g.Pixel(x, y), was = empty[static_cast<size_t>(y * 540 + x)];
       if (!inBox) {
         changedOutside += c == was ? 0 : 1;
-      } else if (x >= a.x + 16 && x < b.x - 16 && y >= a.y + 2 && y < b.y - 2 && c.r < 120 && c.g < 120) {
+      } else if (fx >= a.x + 16 && fx < b.x - 16 && fy >= a.y + 2 && fy < b.y - 2 && c.r < 120 && c.g < 120) {
         // dark ink on the white box, its rounded corners left out
         inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y), inkRight = std::max(inkRight, x);
       }

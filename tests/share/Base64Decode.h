@@ -23,7 +23,7 @@ inline std::optional<std::string> DecodeBase64(std::string_view text) {
     int pad = 0;
     int v[4];
     for (int k = 0; k < 4; ++k) {
-      char c = text[i + k];
+      char c = text[i + static_cast<size_t>(k)];
       if (c == '=' && last && k >= 2) {
         ++pad;
         v[k] = 0;

@@ -61,7 +61,8 @@ class QuitWindow {
   }
   Target At(zk::Vec2 design) const {
     zk::render::Viewport v = View();
-    return {static_cast<int>(v.x + design.x * v.scale), static_cast<int>(v.y + design.y * v.scale)};
+    return {static_cast<int>(static_cast<float>(v.x) + design.x * v.scale),
+            static_cast<int>(static_cast<float>(v.y) + design.y * v.scale)};
   }
   void Click(Target t) {
     x_.Run("xdotool mousemove --window " + id_ + " " + std::to_string(t.x) + " " + std::to_string(t.y) + " click 1");
@@ -74,10 +75,10 @@ class QuitWindow {
     zk::render::Viewport v = zk::render::FitDesign(shot->width, shot->height, kCanvas);
     for (int i = 0; i <= 20; ++i) {
       float t = static_cast<float>(i) / 20;
-      int px = static_cast<int>(v.x + (from.x + (to.x - from.x) * t) * v.scale);
-      int py = static_cast<int>(v.y + (from.y + (to.y - from.y) * t) * v.scale);
+      int px = static_cast<int>(static_cast<float>(v.x) + (from.x + (to.x - from.x) * t) * v.scale);
+      int py = static_cast<int>(static_cast<float>(v.y) + (from.y + (to.y - from.y) * t) * v.scale);
       if (px < 0 || py < 0 || px >= shot->width || py >= shot->height) return false;
-      const uint8_t* p = &shot->rgba[(static_cast<size_t>(py) * shot->width + px) * 4];
+      const uint8_t* p = &shot->rgba[static_cast<size_t>(py * shot->width + px) * 4];
       if (p[0] < 240 || p[1] < 240 || p[2] < 240) return false;
     }
     return true;

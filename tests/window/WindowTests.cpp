@@ -43,16 +43,16 @@ struct Shot {
   zk::render::Viewport view;
 
   zk::Color At(int x, int y) const {
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    const uint8_t* p = &image.rgba[static_cast<size_t>(y * image.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
   // A design box (centre and size, offsets from the canvas centre) in the screenshot's pixels.
   void Rect(zk::Vec2 center, zk::Vec2 size, int& x0, int& y0, int& x1, int& y1) const {
     zk::Vec2 c{kCanvas.x / 2 + center.x, kCanvas.y / 2 + center.y};
-    x0 = std::max(0, static_cast<int>(view.x + (c.x - size.x / 2) * view.scale));
-    y0 = std::max(0, static_cast<int>(view.y + (c.y - size.y / 2) * view.scale));
-    x1 = std::min(image.width, static_cast<int>(view.x + (c.x + size.x / 2) * view.scale));
-    y1 = std::min(image.height, static_cast<int>(view.y + (c.y + size.y / 2) * view.scale));
+    x0 = std::max(0, static_cast<int>(static_cast<float>(view.x) + (c.x - size.x / 2) * view.scale));
+    y0 = std::max(0, static_cast<int>(static_cast<float>(view.y) + (c.y - size.y / 2) * view.scale));
+    x1 = std::min(image.width, static_cast<int>(static_cast<float>(view.x) + (c.x + size.x / 2) * view.scale));
+    y1 = std::min(image.height, static_cast<int>(static_cast<float>(view.y) + (c.y + size.y / 2) * view.scale));
   }
   // The share of a box's pixels that `wanted` accepts.
   template <class F>
@@ -66,7 +66,7 @@ struct Shot {
   // Cards: white squares of at least a card's size, counted as connected regions.
   int Cards() const {
     int w = image.width, h = image.height, minSide = static_cast<int>(100 * view.scale);
-    std::vector<int> seen(static_cast<size_t>(w) * h, 0);
+    std::vector<int> seen(static_cast<size_t>(w * h), 0);
     auto white = [&](int x, int y) {
       zk::Color c = At(x, y);
       return c.r > 248 && c.g > 248 && c.b > 248;
@@ -75,11 +75,11 @@ struct Shot {
     std::vector<std::pair<int, int>> stack;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        if (seen[static_cast<size_t>(y) * w + x] || !white(x, y)) continue;
+        if (seen[static_cast<size_t>(y * w + x)] || !white(x, y)) continue;
         int minX = x, maxX = x, minY = y, maxY = y;
         long count = 0;
         stack.push_back({x, y});
-        seen[static_cast<size_t>(y) * w + x] = 1;
+        seen[static_cast<size_t>(y * w + x)] = 1;
         while (!stack.empty()) {
           auto [px, py] = stack.back();
           stack.pop_back();
@@ -88,9 +88,9 @@ struct Shot {
           const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
           for (int k = 0; k < 4; ++k) {
             int nx = px + dx[k], ny = py + dy[k];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny) * w + nx] || !white(nx, ny))
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !white(nx, ny))
               continue;
-            seen[static_cast<size_t>(ny) * w + nx] = 1;
+            seen[static_cast<size_t>(ny * w + nx)] = 1;
             stack.push_back({nx, ny});
           }
         }
@@ -159,8 +159,8 @@ class Window {
   // A click at a design point (offset from the canvas centre).
   void Click(zk::Vec2 design) {
     zk::render::Viewport v = View();
-    int px = static_cast<int>(v.x + (kCanvas.x / 2 + design.x) * v.scale);
-    int py = static_cast<int>(v.y + (kCanvas.y / 2 + design.y) * v.scale);
+    int px = static_cast<int>(static_cast<float>(v.x) + (kCanvas.x / 2 + design.x) * v.scale);
+    int py = static_cast<int>(static_cast<float>(v.y) + (kCanvas.y / 2 + design.y) * v.scale);
     x_.Run("xdotool mousemove --window " + id_ + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
   }
   void Keys(const std::string& keys) { x_.Run("xdotool key --window " + id_ + " --delay 60 " + keys); }

@@ -109,7 +109,7 @@ bool Driver::Preamble(const std::vector<std::string>& w) {
   if (w[2] == "int") {
     int n = 0;
     Expect(ParseInt(w[3], n), "pref " + w[1] + ": not a whole number: " + w[3]);
-    startPrefs_->emplace_back(w[1], static_cast<int32_t>(n));
+    startPrefs_->emplace_back(w[1], int32_t{n});
   } else if (w[2] == "float") {
     float f = 0;
     Expect(ParseFloat(w[3], f), "pref " + w[1] + ": not a number: " + w[3]);
@@ -198,7 +198,7 @@ void Driver::Execute(const std::vector<std::string>& w) {
     float s = 0;
     Expect(ParseFloat(w[1], s) && s >= 0, "wait wants seconds, not '" + w[1] + "'");
     // Compared before the conversion: a count past the range of the integer would be undefined.
-    double frames = script::FramesFor(s);
+    double frames = script::FramesFor(static_cast<double>(s));
     Expect(frames <= kMaxFrames, "wait runs at most " + std::to_string(kMaxFrames) + " frames (" +
                                      std::to_string(kMaxFrames / 60) + " s), not " + w[1] + " s");
     RunFrames(static_cast<long long>(frames));

@@ -12,7 +12,7 @@ double FramesFor(double seconds) { return std::ceil(seconds * 60.0 - 1e-6); }
 
 void StepFrame(Engine& engine, HeadlessServices& services, ads::SimulatedNetwork& network, InputFrame input) {
   engine.Step(kFrame, std::move(input));
-  services.scriptSeconds += kFrame;
+  services.scriptSeconds += static_cast<double>(kFrame);
   // Loads due by now finish on the network's thread before the next frame begins.
   network.AdvanceTo(services.scriptSeconds);
 }

@@ -77,7 +77,8 @@ bool Unreserved(unsigned char c) {
 std::string PercentEncode(const std::string& s) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (Unreserved(c)) {
       out += static_cast<char>(c);
     } else {

@@ -132,8 +132,10 @@ void OverlayPainter::Fill(Vec2 center, Vec2 size, Color color, float radius) {
   float s = viewport_.scale;
   int w = static_cast<int>(std::lround(size.x * s)), h = static_cast<int>(std::lround(size.y * s));
   if (w <= 0 || h <= 0) return;
-  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + center.x * s - w / 2.0f)),
-               static_cast<int>(std::lround(viewport_.y + center.y * s - h / 2.0f)), w, h};
+  SDL_Rect dst{
+      static_cast<int>(std::lround(static_cast<float>(viewport_.x) + center.x * s - static_cast<float>(w) / 2.0f)),
+      static_cast<int>(std::lround(static_cast<float>(viewport_.y) + center.y * s - static_cast<float>(h) / 2.0f)), w,
+      h};
   if (radius <= 0) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -204,8 +206,9 @@ float OverlayPainter::Text(std::string_view text, float centerX, float top, floa
   if (!t->texture) return height;
   float s = viewport_.scale;
   float blockTop = top + (height - static_cast<float>(t->height) / s) / 2;
-  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + centerX * s - t->width / 2.0f)),
-               static_cast<int>(std::lround(viewport_.y + blockTop * s)), t->width, t->height};
+  SDL_Rect dst{static_cast<int>(
+                   std::lround(static_cast<float>(viewport_.x) + centerX * s - static_cast<float>(t->width) / 2.0f)),
+               static_cast<int>(std::lround(static_cast<float>(viewport_.y) + blockTop * s)), t->width, t->height};
   SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(t->texture.get(), color.a);
   SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
