@@ -11,7 +11,7 @@
 #include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/headless/HeadlessServices.h"
-#include "platform/backend/headless/ScreenPictures.h"
+#include "platform/backend/headless/ScenePngWriter.h"
 #include "platform/backend/headless/ScriptPlay.h"
 #include "platform/base/Escape.h"
 #include "platform/base/Log.h"
@@ -81,7 +81,7 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
   auto wait = [&](double seconds) {
     for (double i = 0; i < zk::script::FramesFor(seconds); ++i) zk::script::StepFrame(engine, services, network, {});
   };
-  zk::ScreenPictures camera(540, 960, services.deviceLanguage);
+  zk::ScenePngWriter camera(540, 960, services.deviceLanguage);
   int shots = 0;
   auto shoot = [&](const char* screen) {
     std::filesystem::path file = out / (std::to_string(++shots) + "-" + screen + ".png");

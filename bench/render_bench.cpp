@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 #include "platform/render/PresentGate.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shapes.h"
@@ -240,7 +240,7 @@ void SteadyFrames(benchmark::State& state, Output output, Change change) {
     if (change == Change::FocusMoves) s.focus = cards[next++ % cards.size()];
     if (change == Change::EveryPictureMoves) {
       // As a new step does: every place shows another picture (each one composed already).
-      const zk::Picture* first = pictures.front()->sprite;
+      const zk::PictureAsset* first = pictures.front()->sprite;
       for (size_t i = 0; i + 1 < pictures.size(); ++i) pictures[i]->sprite = pictures[i + 1]->sprite;
       pictures.back()->sprite = first;
     }

@@ -16,9 +16,9 @@ namespace {
 // The title picture of each full-set language, by language index: en, es, jp, kr.
 constexpr std::array<const char*, 4> kTitleFiles = {"title_en", "title_es", "title_jp", "title_kr"};
 
-const std::vector<Picture>& TitlePictures(const std::filesystem::path& dir) {
-  static const std::vector<Picture> pictures = [&] {
-    std::vector<Picture> out;
+const std::vector<PictureAsset>& TitlePictures(const std::filesystem::path& dir) {
+  static const std::vector<PictureAsset> pictures = [&] {
+    std::vector<PictureAsset> out;
     for (const char* name : kTitleFiles) out.push_back({name, (dir / (std::string(name) + ".png")).string(), {}});
     return out;
   }();
@@ -75,7 +75,7 @@ void BuildLanguages(Scene& scene, SceneObject& canvas, const SceneConfig& config
 
   SceneObject& main = *gm.MainUI;
   Image& title = Node(main, "TitleImage", {0, -520}, {1000, 250}).AddComponent<Image>();
-  for (const Picture& p : TitlePictures(config.pictureDir)) tr.TitleImages.push_back(&p);
+  for (const PictureAsset& p : TitlePictures(config.pictureDir)) tr.TitleImages.push_back(&p);
   title.sprite = tr.TitleImages[0];
   tr.TitleImage = &title;
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 #include "Assets/Scene/Advertising.h"
 #include "Assets/Scene/CardMotions.h"
 #include "Assets/Scene/Languages.h"
@@ -42,9 +42,9 @@ namespace scene {
 namespace {
 
 // Pictures are app-wide assets: built once, shared by every launch in the process.
-const std::vector<Picture>& PictureAssets(const std::filesystem::path& dir) {
-  static const std::vector<Picture> pictures = [&] {
-    std::vector<Picture> out;
+const std::vector<PictureAsset>& PictureAssets(const std::filesystem::path& dir) {
+  static const std::vector<PictureAsset> pictures = [&] {
+    std::vector<PictureAsset> out;
     for (const auto& e : assets::PictureEntries())
       out.push_back({e.name, (dir / (std::string(e.name) + ".png")).string(), {}});
     return out;
@@ -217,8 +217,8 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
 
   auto& core = scene.CreateObject("GameCore").AddComponent<MemoryController>();
   auto& images = core.Owner().AddComponent<GameImages>();
-  images.Images = std::make_shared<std::vector<const Picture*>>();
-  for (const Picture& p : PictureAssets(config.pictureDir)) images.Images->push_back(&p);
+  images.Images = std::make_shared<std::vector<const PictureAsset*>>();
+  for (const PictureAsset& p : PictureAssets(config.pictureDir)) images.Images->push_back(&p);
   core.cardObject = &CardTemplate(cardsGrid, "Card", 420, false);
   core.questObject = &CardTemplate(questsGrid, "Quest", 285, true);
   core.cardsGridObject = &cardsGrid;

@@ -17,13 +17,13 @@ MemoryController* MemoryController::instance = nullptr;
 
 namespace {
 
-const Picture* PictureOf(const SceneObject* card) {
+const PictureAsset* PictureOf(const SceneObject* card) {
   const SceneObject* image = card ? card->Find("CardFront/Image") : nullptr;
   const Image* img = image ? image->GetComponent<Image>() : nullptr;
   return img ? img->sprite : nullptr;
 }
 
-std::string NameOf(const Picture* p) { return p ? json::Quote(p->name) : json::Null(); }
+std::string NameOf(const PictureAsset* p) { return p ? json::Quote(p->name) : json::Null(); }
 
 // Children of a grid other than its template, in child order.
 template <class F>
@@ -99,7 +99,7 @@ void MemoryController::Reflect(ClassBuilder<MemoryController>& b) {
 std::string PictureNames(const PictureArray& set) {
   std::vector<std::string> names;
   if (set)
-    for (const Picture* p : *set) names.push_back(NameOf(p));
+    for (const PictureAsset* p : *set) names.push_back(NameOf(p));
   return json::Array(names);
 }
 
@@ -208,7 +208,7 @@ void MemoryController::CreateCard(bool showName) {
   SceneObject& card = cardObject->GetScene().Instantiate(*cardObject, *cardsGridObject);
   card.scale = cardObject->scale;
   card.position = {0, 0};
-  const Picture* picture = (*Images)[static_cast<size_t>(index)];
+  const PictureAsset* picture = (*Images)[static_cast<size_t>(index)];
   if (SceneObject* image = card.Find("CardFront/Image")) {
     image->SetActive(!showName);
     if (!showName) image->GetComponent<Image>()->sprite = picture;

@@ -5,13 +5,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "platform/image/Picture.h"
+#include "platform/image/PictureAsset.h"
 #include "platform/time/Routine.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GridLayout.h"
 
 // The picture set as the scene hands it over; GameImages and the controller share one array.
-using PictureArray = std::shared_ptr<std::vector<const zk::Picture*>>;
+using PictureArray = std::shared_ptr<std::vector<const zk::PictureAsset*>>;
 // The picture names of a set in its current order, as a dump shows them (a JSON array).
 std::string PictureNames(const PictureArray& set);
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "platform/image/Picture.h"
+#include "platform/image/PictureAsset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -27,7 +27,7 @@ class Translation final : public zk::Component {
   zk::Ref<zk::Text> txtPurchaseOK;
   zk::Ref<zk::Text> txtRestore;
   zk::Ref<zk::Image> TitleImage;
-  std::vector<const zk::Picture*> TitleImages;
+  std::vector<const zk::PictureAsset*> TitleImages;
   zk::Ref<zk::Text> txtInputName;
   zk::Ref<zk::Text> txtStartGame;
   zk::Ref<zk::Text> txtGameGuide;

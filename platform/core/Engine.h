@@ -36,7 +36,7 @@ class RenderTarget;
 class ScreenshotPackage;
 class ShareSheet;
 class PreferenceStore;
-struct Picture;
+struct PictureAsset;
 
 struct EngineServices {
   AppServices* app = nullptr;

@@ -4,7 +4,7 @@
 
 #include "platform/base/Hash.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Style.h"

@@ -7,7 +7,7 @@
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 #include "platform/render/Style.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"

@@ -4,7 +4,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Inspect.h"
-#include "platform/image/Picture.h"
+#include "platform/image/PictureAsset.h"
 
 namespace zk {
 
@@ -18,7 +18,7 @@ class Image final : public CloneableComponent<Image> {
  public:
   Image() = default;
   explicit Image(Color c, float radius = 0) : color(c), cornerRadius(radius) {}
-  const Picture* sprite = nullptr;
+  const PictureAsset* sprite = nullptr;
   Color color{255, 255, 255, 255};
   std::optional<Color> gradientBottom;
   float cornerRadius = 0;
@@ -28,8 +28,8 @@ class Image final : public CloneableComponent<Image> {
 };
 
 template <>
-struct Inspector<const Picture*> {
-  static void Dump(const Picture* const& p, const std::string& key, StateDump& d) {
+struct Inspector<const PictureAsset*> {
+  static void Dump(const PictureAsset* const& p, const std::string& key, StateDump& d) {
     d.Put(key, p ? json::Quote(p->name) : json::Null());
   }
 };

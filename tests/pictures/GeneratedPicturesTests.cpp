@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 #include "platform/image/PngFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 #include "platform/image/PngFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 
 namespace {
 

@@ -15,23 +15,23 @@
 #include "Assets/Scripts/GameImages.h"
 #include "Assets/Scripts/Translation.h"
 #include "platform/base/Log.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 #include "platform/ui/Image.h"
 #include "tests/render/RenderedGame.h"
 
 namespace {
 
-using Pictures = std::vector<const zk::Picture*>;
+using Pictures = std::vector<const zk::PictureAsset*>;
 
 Pictures AllPictures(zt::RenderedGame& g) {
   Pictures all(g.Component<GameImages>().Images->begin(), g.Component<GameImages>().Images->end());
-  for (const zk::Picture* p : g.Component<Translation>().TitleImages) all.push_back(p);
+  for (const zk::PictureAsset* p : g.Component<Translation>().TitleImages) all.push_back(p);
   return all;
 }
 
 // As if the process had just started: the pictures are shared by every launch in it.
 void Forget(const Pictures& all) {
-  for (const zk::Picture* p : all) p->cache.reset();
+  for (const zk::PictureAsset* p : all) p->cache.reset();
 }
 
 std::vector<zk::Color> Screen(const zt::RenderedGame& g, int w, int h) {
@@ -69,7 +69,7 @@ zk::SceneObject& AddSplash(zt::RenderedGame& g) {
 
 size_t Decoded(const Pictures& all) {
   return static_cast<size_t>(
-      std::count_if(all.begin(), all.end(), [](const zk::Picture* p) { return p->cache != nullptr; }));
+      std::count_if(all.begin(), all.end(), [](const zk::PictureAsset* p) { return p->cache != nullptr; }));
 }
 
 TEST(PictureLoading, AScreenDecodesThePicturesItShowsAndNoOthers) {
@@ -108,7 +108,7 @@ TEST(PictureLoading, ScreensDrawnFromPicturesDecodedEarlierLookAsWhenDecodedAsTh
       Forget(all);
     } else {
       // Every picture decoded before the first frame, as a loader that reads all at start would.
-      for (const zk::Picture* p : all) held.push_back(zk::render::Decoded(*p));
+      for (const zk::PictureAsset* p : all) held.push_back(zk::render::Decoded(*p));
     }
     g.Draw();
     (pass == 0 ? first : again)[0] = Screen(g, 540, 960);
@@ -148,7 +148,7 @@ TEST(PictureLoading, TheFirstScreensPicturesDecodedOnTheBuildingThreadAreDrawnWi
 
 TEST(PictureLoading, APictureDecodedAheadIsDecodedOnceAndLetGoWhenNoFrameTookIt) {
   zt::RenderedGame g(540, 960);
-  const zk::Picture& title = *g.Component<Translation>().TitleImages[1];
+  const zk::PictureAsset& title = *g.Component<Translation>().TitleImages[1];
   Forget(AllPictures(g));
   const std::shared_ptr<const zk::RgbaImage> reference = zk::render::Decoded(title);
   ASSERT_TRUE(reference);
@@ -215,7 +215,7 @@ TEST(PictureLoading, UnderTheSplashTheScreenBeneathIsNotDrawnAndShowsAsIfDrawnWh
 
 TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   zt::RenderedGame g(540, 960);
-  const zk::Picture* title = g.Component<Translation>().TitleImage->sprite;
+  const zk::PictureAsset* title = g.Component<Translation>().TitleImage->sprite;
   ASSERT_NE(title, nullptr);
   std::ifstream in(title->file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -223,7 +223,7 @@ TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   const auto path = std::filesystem::path(::testing::TempDir()) / "zorvik_title_cut.png";
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const zk::Picture cut{"cut", path.string(), {}};
+  const zk::PictureAsset cut{"cut", path.string(), {}};
   ASSERT_TRUE(zk::ReadPngSize(cut.file).has_value()) << "the header is whole: only decoding finds the damage";
 
   g.Draw();

@@ -6,7 +6,7 @@
 #include "Assets/Scene/Look.h"
 #include "Assets/Scene/MainScene.h"
 #include "Assets/Scripts/MemoryController.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Style.h"
 #include "platform/ui/Button.h"

@@ -167,7 +167,7 @@ TEST(Reorder, StartStepScrambleKeepsItsMoveToFirstOrLastBias) {
   auto cardLabel = [&](zk::SceneObject* c) {
     if (c == m.cardObject.Get()) return 0;
     if (c->IsPendingDestroy()) return -1;
-    const zk::Picture* shown = c->Find("CardFront/Image")->GetComponent<zk::Image>()->sprite;
+    const zk::PictureAsset* shown = c->Find("CardFront/Image")->GetComponent<zk::Image>()->sprite;
     return static_cast<int>(std::find(m.Images->begin(), m.Images->end(), shown) - m.Images->begin()) + 1;
   };
   ScrambleTally quests, cards;

@@ -13,7 +13,7 @@
 #include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Escape.h"
 #include "platform/base/Log.h"
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 
 namespace zk {
 namespace {

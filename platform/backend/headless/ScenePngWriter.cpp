@@ -1,4 +1,4 @@
-#include "platform/backend/headless/ScreenPictures.h"
+#include "platform/backend/headless/ScenePngWriter.h"
 
 #include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
@@ -6,7 +6,7 @@
 
 namespace zk {
 
-ScreenPictures::ScreenPictures(int width, int height, const std::string& language)
+ScenePngWriter::ScenePngWriter(int width, int height, const std::string& language)
     : surface_(render::NewSurface(width, height)) {
   if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (sdl_) renderer_ = std::make_unique<render::SceneRenderer>(sdl_);
@@ -14,12 +14,12 @@ ScreenPictures::ScreenPictures(int width, int height, const std::string& languag
   if (renderer_) renderer_->Fonts().SetLanguage(language);
 }
 
-ScreenPictures::~ScreenPictures() {
+ScenePngWriter::~ScenePngWriter() {
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
 }
 
-bool ScreenPictures::Save(Engine& engine, const std::filesystem::path& file, std::string& problem) {
+bool ScenePngWriter::Save(Engine& engine, const std::filesystem::path& file, std::string& problem) {
   if (!renderer_) {
     problem = "no software renderer";
     return false;

@@ -1,4 +1,4 @@
-#include "platform/render/Pictures.h"
+#include "platform/render/DecodedPictures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,13 +30,13 @@ struct Held {
 std::mutex aheadLock;
 std::vector<std::weak_ptr<void>> aheadHeld;
 
-Held& HeldBy(const Picture& picture) {
+Held& HeldBy(const PictureAsset& picture) {
   if (!picture.cache) picture.cache = std::make_shared<Held>();
   return *static_cast<Held*>(picture.cache.get());
 }
 
 // A file that failed is not read again every frame.
-void Fail(const Picture& picture, Held& held) {
+void Fail(const PictureAsset& picture, Held& held) {
   Debug::Log("render: cannot read picture " + picture.file);
   held = Held{};
   held.failed = true;
@@ -63,7 +63,7 @@ int FirstUncovered(const SceneObject& root, const SceneObject* zoomed) {
   return 0;
 }
 
-std::optional<PictureSize> SizeOf(const Picture& picture) {
+std::optional<PictureSize> SizeOf(const PictureAsset& picture) {
   Held& held = HeldBy(picture);
   if (held.failed) return std::nullopt;
   if (held.size.width == 0) {
@@ -77,7 +77,7 @@ std::optional<PictureSize> SizeOf(const Picture& picture) {
   return held.size;
 }
 
-std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
+std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture) {
   Held& held = HeldBy(picture);
   if (held.ahead) return std::move(held.ahead);
   if (std::shared_ptr<const RgbaImage> kept = held.kept.lock()) return kept;
@@ -94,7 +94,7 @@ std::shared_ptr<const RgbaImage> Decoded(const Picture& picture) {
   return pixels;
 }
 
-void DecodeAhead(const Picture& picture) {
+void DecodeAhead(const PictureAsset& picture) {
   Held& held = HeldBy(picture);
   if (held.ahead || held.failed || !held.kept.expired()) return;
   std::shared_ptr<const RgbaImage> pixels = Decoded(picture);

@@ -16,12 +16,12 @@ class SceneRenderer;
 
 namespace zk {
 
-class ScreenPictures {
+class ScenePngWriter {
  public:
-  ScreenPictures(int width, int height, const std::string& language);
-  ~ScreenPictures();
-  ScreenPictures(const ScreenPictures&) = delete;
-  ScreenPictures& operator=(const ScreenPictures&) = delete;
+  ScenePngWriter(int width, int height, const std::string& language);
+  ~ScenePngWriter();
+  ScenePngWriter(const ScenePngWriter&) = delete;
+  ScenePngWriter& operator=(const ScenePngWriter&) = delete;
 
   // Draws the scene now and writes it to `file`; false with the reason in `problem`.
   bool Save(Engine& engine, const std::filesystem::path& file, std::string& problem);

@@ -1,4 +1,4 @@
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 
 namespace zk::assets {
 

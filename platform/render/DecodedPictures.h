@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/image/Picture.h"
+#include "platform/image/PictureAsset.h"
 #include "platform/image/PngFile.h"
 #include "platform/render/Pixels.h"
 #include "platform/ui/Layout.h"
@@ -20,11 +20,11 @@ struct PictureSize {
 };
 
 // The picture's size from its file's header (read once), or nullopt when the file cannot be read.
-std::optional<PictureSize> SizeOf(const Picture& picture);
+std::optional<PictureSize> SizeOf(const PictureAsset& picture);
 // The decoded pixels, or null when the file cannot be read (said once in the log; not read again).
 // A small picture (a flat group's) stays decoded in the picture's cache, since every new size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
-std::shared_ptr<const RgbaImage> Decoded(const Picture& picture);
+std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture);
 // Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a
 // splash): what was drawn before it cannot show.
 bool CoversCanvas(const SceneObject& node);
@@ -35,7 +35,7 @@ int FirstUncovered(const SceneObject& root, const SceneObject* zoomed = nullptr)
 // so that the first frame to draw them finds them decoded (a large one is then let go as Decoded's are). The scene's
 // window size is not needed: only scaling needs it.
 void DecodeAhead(const SceneObject& root);
-void DecodeAhead(const Picture& picture);
+void DecodeAhead(const PictureAsset& picture);
 // Lets go of pictures decoded ahead that no frame has drawn (a screen that changed before it showed).
 void ForgetDecodedAhead();
 // How many picture files this process has decoded: what the renderer's laziness is checked by.

@@ -5,7 +5,7 @@
 namespace zk {
 
 // A picture asset: its name, and where its pixels live. The renderer decodes them on first use.
-struct Picture {
+struct PictureAsset {
   std::string name;
   std::string file;
   mutable std::shared_ptr<void> cache;  // renderer-owned decoded pixels

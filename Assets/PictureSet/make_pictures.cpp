@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Assets/Pictures/PictureList.h"
+#include "Assets/PictureSet/PictureList.h"
 #include "platform/core/Utf8.h"
 
 namespace {
