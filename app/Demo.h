@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 
 namespace app {
 

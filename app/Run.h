@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/core/Json.h"
 #include "platform/core/SharedInstance.h"
 #include "platform/ui/Button.h"

@@ -9,7 +9,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "platform/camera/Offscreen.h"
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/core/Scene.h"
 
 using namespace zk;

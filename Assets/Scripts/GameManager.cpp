@@ -3,7 +3,7 @@
 #include "Assets/Scripts/AdManager.h"
 #include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/SoundManager.h"
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 using namespace zk;
 

@@ -5,7 +5,7 @@
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/SoundManager.h"
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

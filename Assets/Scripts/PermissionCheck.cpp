@@ -1,6 +1,6 @@
 #include "Assets/Scripts/PermissionCheck.h"
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 using namespace zk;
 

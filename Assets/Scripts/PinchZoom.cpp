@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 using namespace zk;
 

@@ -9,7 +9,7 @@
 #include "Assets/Scripts/Capture.h"
 #include "Assets/Scripts/GameManager.h"
 #include "platform/camera/Offscreen.h"
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/share/ShareSheet.h"

@@ -3,7 +3,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/OwnTexts.h"
 #include "Assets/Scripts/TextTable.h"
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 using namespace zk;
 

@@ -1,6 +1,6 @@
 #include "platform/core/Application.h"
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 namespace zk {
 

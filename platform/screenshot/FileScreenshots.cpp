@@ -1,6 +1,6 @@
 #include <system_error>
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/screenshot/ScreenshotPackage.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 namespace zk {
 namespace {

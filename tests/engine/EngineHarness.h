@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/audio/Audio.h"
-#include "platform/core/Api.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineFacades.h"
 #include "platform/core/Registry.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AppServices.h"

@@ -6,7 +6,7 @@
 
 #include "Assets/Scene/MainScene.h"
 #include "app/CommandLine.h"
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = (scene::RegisterComponents(), true);

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "tests/render/RenderedGame.h"
 

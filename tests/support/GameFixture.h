@@ -15,7 +15,7 @@
 #include "Assets/Scripts/SoundManager.h"
 #include "platform/ads/SimulatedNetwork.h"
 #include "platform/audio/Audio.h"
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/base/Log.h"
 #include "tests/support/TempFolder.h"

@@ -9,7 +9,7 @@
 #include "platform/ads/SimulatedNetwork.h"
 #include "platform/android/PermissionBridge.h"
 #include "platform/audio/Audio.h"
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/backend/headless/Script.h"
 #include "platform/input/Input.h"

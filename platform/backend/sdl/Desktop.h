@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/ads/SimulatedNetwork.h"
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopServices.h"
 #include "platform/backend/sdl/OverlayPermissions.h"

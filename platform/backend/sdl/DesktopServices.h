@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/backend/sdl/LinkOpener.h"
 #include "platform/base/Log.h"
 #include "platform/services/AppServices.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 #include "platform/base/Escape.h"
 
 namespace zk {

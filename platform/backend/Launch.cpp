@@ -1,4 +1,4 @@
-#include "platform/backend/Host.h"
+#include "platform/backend/Launch.h"
 
 #include "platform/ads/SimulatedNetwork.h"
 

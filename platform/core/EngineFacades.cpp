@@ -1,4 +1,4 @@
-#include "platform/core/Api.h"
+#include "platform/core/EngineFacades.h"
 
 #include "platform/prefs/PreferenceStore.h"
 
