@@ -364,8 +364,9 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   SDL_Rect outer{};
   bool clipped = false;
   if (oneLine && w + Px(8 * s) > area.w) {
-    // Too long for the box: its end (where the caret is) stays in view, the start slides out.
-    x = area.x + area.w - w - Px(8 * s);
+    // Too long for the box: its end (where the caret is) stays in view, the start slides out;
+    // right to left, the end is at the left.
+    x = !t->lines.empty() && t->lines.back().rightToLeft ? area.x + Px(8 * s) : area.x + area.w - w - Px(8 * s);
     outer = list_.Clip();
     SDL_Rect inside{};
     list_.SetClip(SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{});
@@ -377,7 +378,8 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
     int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
     if (!t->lines.empty()) {
       const TextLine& last = t->lines.back();
-      cx = x + static_cast<int>(static_cast<float>(last.x + last.width) * k) + Px(4 * s);
+      cx =
+          x + static_cast<int>(static_cast<float>(last.x + last.end) * k) + (last.rightToLeft ? -Px(8 * s) : Px(4 * s));
       cy = y + static_cast<int>(static_cast<float>(last.y + last.height / 2) * k);
     }
     list_.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);

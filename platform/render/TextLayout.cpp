@@ -507,7 +507,8 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
   };
   struct Line {
     std::vector<Piece> pieces;
-    int width = 0, ascent = 0, descent = 0;
+    int width = 0, ascent = 0, descent = 0, end = 0;
+    bool rightToLeft = false;
     std::string text;
   };
   std::vector<Line> lines;
@@ -521,6 +522,9 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
       line.descent = -TTF_FontDescent(base);
     }
     const std::vector<Run> runs = fonts.Split(s, style.language);
+    int lowest = runs.empty() ? 0 : runs.front().level;
+    for (const Run& r : runs) lowest = std::min(lowest, r.level);
+    line.rightToLeft = lowest % 2 == 1;
     // Runs are drawn left to right in their visual order: a right-to-left stretch turns round.
     for (size_t index : VisualOrder(runs)) {
       const Run& run = runs[index];
@@ -538,6 +542,8 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
             Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->w) * m.scale))),
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->h) * m.scale))));
       p.surface = std::move(drawn);
+      // The text's end is the last run's: its left edge when that run goes right to left.
+      if (index + 1 == runs.size()) line.end = run.Rtl() ? line.width : line.width + m.width;
       line.width += m.width;
       line.ascent = std::max(line.ascent, m.ascent);
       line.descent = std::max(line.descent, m.descent);
@@ -551,7 +557,7 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
   int y = 0;
   for (const Line& l : lines) {
     int h = std::max(baseSkip, l.ascent + l.descent);
-    block.lines.push_back({l.text, 0, y, l.width, h});
+    block.lines.push_back({l.text, 0, y, l.width, h, l.end, l.rightToLeft});
     block.width = std::max(block.width, l.width);
     y += h;
   }

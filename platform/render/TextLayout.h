@@ -42,6 +42,8 @@ Excerpt Shown(std::string_view text, const TextStyle& style);
 struct TextLine {
   std::string text;
   int x = 0, y = 0, width = 0, height = 0;  // inside the block
+  int end = 0;                              // where the text's end (a caret after it) is drawn, from the line's left
+  bool rightToLeft = false;                 // the line goes right to left (its first strong letter does)
 };
 
 struct TextBlock {

@@ -553,4 +553,29 @@ TEST(Wrap, JapaneseAndChineseLinesNeverStartWithClosingPunctuation) {
   EXPECT_NE(e.back(), "。");
 }
 
+// Where a caret after the text stands: after the last letter typed, which in a right-to-left word
+// is at its left; a right-to-left line says so, for an input to keep that end in view.
+TEST(Bidi, TheTextsEndIsWhereItsLastLetterWasDrawn) {
+  zk::render::TextStyle style;
+  style.pixelSize = 48;
+  auto layOut = [&](const char* text) { return zk::render::LayOutText(Fonts(), text, style); };
+  const int arabic = layOut("\u0645\u062D\u0645\u062F").width, latin = layOut("Zo\u00EB").width;
+  struct Case {
+    const char* text;
+    bool rightToLeft;
+    int end;  // from the line's left
+  } cases[] = {
+      {"Zo\u00EB", false, latin},
+      {"\u0645\u062D\u0645\u062F", true, 0},
+      {"Zo\u00EB \u0645\u062D\u0645\u062F", false, zk::render::MeasureLine(Fonts(), "Zo\u00EB ", style)},
+      {"\u0645\u062D\u0645\u062F Zo\u00EB", true, latin},
+  };
+  for (const Case& c : cases) {
+    const zk::render::TextBlock block = layOut(c.text);
+    ASSERT_EQ(block.lines.size(), 1u) << c.text;
+    EXPECT_EQ(block.lines[0].rightToLeft, c.rightToLeft) << c.text;
+    EXPECT_NEAR(block.lines[0].end, c.end, 3) << c.text << " (the Arabic word is " << arabic << " wide)";
+  }
+}
+
 }  // namespace
