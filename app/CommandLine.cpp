@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/backend/headless/HeadlessServices.h"
 #include "platform/core/Inspect.h"
 
 namespace app {
@@ -55,89 +56,116 @@ std::vector<std::string> SplitCommas(const std::string& v) {
   }
 }
 
+void Flag(bool CommandLine::*field, CommandLine& cl) { cl.*field = true; }
+
+std::string NonEmpty(const std::string& v, const char* why) {
+  if (v.empty()) throw zk::LaunchError(why);
+  return v;
+}
+
+const std::vector<Option> kOptions = {
+    {"--headless", nullptr, "run with no window, driven by a script (see docs/driver.md)", false, false,
+     [](CommandLine& cl, const std::string&) { Flag(&CommandLine::headless, cl); }},
+    {"--script", "FILE", "the script to run; - reads standard input", false, false,
+     [](CommandLine& cl, const std::string& v) { cl.script = v; }},
+    {"--record", "FILE",
+     "write the play in the window to FILE as a script that --headless\nreplays (see docs/recording.md)", false, false,
+     [](CommandLine& cl, const std::string& v) { cl.record = NonEmpty(v, "--record wants a file"); }},
+    {"--demo", nullptr, "play one run with no window and print how it goes", false, false,
+     [](CommandLine& cl, const std::string&) { Flag(&CommandLine::demo, cl); }},
+    {"--out", "DIR", "with --demo: save a picture of every screen in DIR", false, false,
+     [](CommandLine& cl, const std::string& v) { cl.demoOut = NonEmpty(v, "--out wants a folder"); }},
+    {"--renderer", "software|accelerated",
+     "how the window draws (default: software where OpenGL is only a\nCPU rasterizer, accelerated on a real GPU)", true,
+     false,
+     [](CommandLine& cl, const std::string& v) {
+       if (v != "software" && v != "accelerated")
+         throw zk::LaunchError("--renderer wants software or accelerated, got '" + v + "'");
+       cl.renderer = v;
+     }},
+    {"--seed", "N", "seed every random draw (printed as \"P seed N\")", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       unsigned long long seed = 0;
+       if (!ParseDigits(v, seed)) throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
+       cl.seed = seed;
+     }},
+    {"--home", "DIR", "keep preferences, data, cache, pictures and log below DIR", true, false,
+     [](CommandLine& cl, const std::string& v) { cl.home = NonEmpty(v, "--home wants a folder"); }},
+    {"--device-language", "NAME", "the device language by its English name (Korean, Japanese, ...)", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       cl.device.language = NonEmpty(v, "--device-language wants a language name");
+     }},
+    {"--network", "none|lan|mobile",
+     "what network reachability reports (default: the\nmachine's interfaces in the window, lan headless)", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       std::optional<zk::Reachability> network = zk::NetworkFromWord(v);
+       if (!network) throw zk::LaunchError("--network wants none, lan or mobile, got '" + v + "'");
+       cl.device.network = *network;
+     }},
+    {"--platform", "desktop|android", "simulate the phone: its permission dialog asks", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       if (v != "desktop" && v != "android")
+         throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");
+       cl.device.android = v == "android";
+     }},
+    {"--sdk", "N", "the Android API level with --platform android (default 30)", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       if (!ParseDigits(v, cl.device.sdk) || cl.device.sdk < 1)
+         throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
+     }},
+    {"--clock", "YYYY-MM-DDTHH:MM:SS", "the local clock at start (headless)", true, false,
+     [](CommandLine& cl, const std::string& v) { cl.device.clock = ParseClock(v); }},
+    {"--screen", "WxH", "the screen size in pixels (default 1080x1920)", true, false,
+     [](CommandLine& cl, const std::string& v) { cl.launch.screen = ParseScreen(v); }},
+    {"--set", "COMPONENT.FIELD=VALUE", "override a scene value before the scene starts; repeatable", true, true,
+     [](CommandLine& cl, const std::string& v) { cl.sets.push_back(v); }},
+    {"--grant", "NAME", "an Android permission granted from the start; repeatable", true, false,
+     [](CommandLine& cl, const std::string& v) {
+       cl.device.grants.push_back(NonEmpty(v, "--grant wants a permission name"));
+     }},
+    {"--start-order", "A,B,...", "the order in which components start", true, true,
+     [](CommandLine& cl, const std::string& v) { cl.launch.startOrder = SplitCommas(v); }},
+    {"--help", nullptr, "show this help and exit", true, false,
+     [](CommandLine& cl, const std::string&) { Flag(&CommandLine::help, cl); }},
+    {"--version", nullptr, "show the version and exit", true, false,
+     [](CommandLine& cl, const std::string&) { Flag(&CommandLine::version, cl); }},
+};
+
+constexpr size_t kHelpColumn = 24;
+
 }  // namespace
+
+const std::vector<Option>& Options() { return kOptions; }
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
-  zk::HeadlessConfig& hc = cl.headlessConfig;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
+    std::string arg = args[i] == "-h" ? "--help" : args[i];
     std::optional<std::string> inlineValue;
     if (arg.starts_with("--"))
       if (size_t eq = arg.find('='); eq != std::string::npos) {
         inlineValue = arg.substr(eq + 1);
         arg = arg.substr(0, eq);
       }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw zk::LaunchError("option '" + arg + "' needs a value");
-      return args[++i];
-    };
-    auto flag = [&] {
+    const Option* option = FindOption(arg);
+    if (!option && arg.starts_with("-")) throw zk::LaunchError("unrecognized option '" + args[i] + "'");
+    if (!option) throw zk::LaunchError("unexpected argument '" + arg + "'");
+    std::string value;
+    if (!option->value) {
       if (inlineValue) throw zk::LaunchError("option '" + arg + "' takes no value");
-    };
-    if (arg == "--help")
-      flag(), cl.help = true;
-    else if (arg == "--version")
-      flag(), cl.version = true;
-    else if (arg == "--headless")
-      flag(), cl.headless = true;
-    else if (arg == "--script")
-      cl.script = value();
-    else if (arg == "--record") {
-      cl.record = value();
-      if (cl.record.empty()) throw zk::LaunchError("--record wants a file");
-    } else if (arg == "--demo")
-      flag(), cl.demo = true;
-    else if (arg == "--out") {
-      cl.demoOut = value();
-      if (cl.demoOut.empty()) throw zk::LaunchError("--out wants a folder");
-    } else if (arg == "--renderer") {
-      cl.renderer = value();
-      if (cl.renderer != "software" && cl.renderer != "accelerated")
-        throw zk::LaunchError("--renderer wants software or accelerated, got '" + cl.renderer + "'");
-    } else if (arg == "--seed") {
-      std::string v = value();
-      unsigned long long seed = 0;
-      if (!ParseDigits(v, seed)) throw zk::LaunchError("--seed wants a whole number, got '" + v + "'");
-      cl.seed = seed;
-    } else if (arg == "--home") {
-      cl.home = value();
-      if (cl.home.empty()) throw zk::LaunchError("--home wants a folder");
-    } else if (arg == "--device-language") {
-      hc.deviceLanguage = value();
-      cl.deviceLanguageGiven = true;
-      if (hc.deviceLanguage.empty()) throw zk::LaunchError("--device-language wants a language name");
-    } else if (arg == "--network") {
-      std::string v = value();
-      cl.networkGiven = true;
-      std::optional<zk::Reachability> network = zk::NetworkFromWord(v);
-      if (!network) throw zk::LaunchError("--network wants none, lan or mobile, got '" + v + "'");
-      hc.network = *network;
-    } else if (arg == "--platform") {
-      std::string v = value();
-      if (v != "desktop" && v != "android")
-        throw zk::LaunchError("--platform wants desktop or android, got '" + v + "'");
-      hc.android = v == "android";
-    } else if (arg == "--sdk") {
-      std::string v = value();
-      if (!ParseDigits(v, hc.sdk) || hc.sdk < 1) throw zk::LaunchError("--sdk wants an API level, got '" + v + "'");
-    } else if (arg == "--clock")
-      hc.clock = ParseClock(value());
-    else if (arg == "--screen")
-      hc.launch.screen = ParseScreen(value());
-    else if (arg == "--set")
-      cl.sets.push_back(value());
-    else if (arg == "--grant") {
-      std::string v = value();
-      if (v.empty()) throw zk::LaunchError("--grant wants a permission name");
-      hc.grants.push_back(v);
-    } else if (arg == "--start-order")
-      hc.launch.startOrder = SplitCommas(value());
-    else if (arg.starts_with("-"))
-      throw zk::LaunchError("unrecognized option '" + args[i] + "'");
-    else
-      throw zk::LaunchError("unexpected argument '" + arg + "'");
+    } else if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      if (i + 1 >= args.size()) throw zk::LaunchError("option '" + arg + "' needs a value");
+      value = args[++i];
+    }
+    option->apply(cl, value);
   }
   if (!cl.script.empty() && !cl.headless) throw zk::LaunchError("--script goes with --headless");
   if (!cl.record.empty() && (cl.headless || cl.demo)) throw zk::LaunchError("--record goes with the window");
@@ -148,43 +176,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return cl;
 }
 
-const char* HelpText() {
-  return R"(Usage: zorvik [OPTIONS]
+const std::string& HelpText() {
+  static const std::string text = [] {
+    std::string t = R"(Usage: zorvik [OPTIONS]
        zorvik --headless [OPTIONS] --script FILE
        zorvik --demo [--out DIR] [--seed N]
 
 Zorvik, a visual memory game: remember the pictures, then find the new one.
 Without --headless the game opens a window.
 
-  --headless            run with no window, driven by a script (see docs/driver.md)
-  --script FILE         the script to run; - reads standard input
-  --record FILE         write the play in the window to FILE as a script that --headless
-                        replays (see docs/recording.md)
-  --demo                play one run with no window and print how it goes
-  --out DIR             with --demo: save a picture of every screen in DIR
-  --renderer software|accelerated
-                        how the window draws (default: software where OpenGL is only a
-                        CPU rasterizer, accelerated on a real GPU)
-  --seed N              seed every random draw (printed as "P seed N")
-  --home DIR            keep preferences, data, cache, pictures and log below DIR
-  --device-language NAME
-                        the device language by its English name (Korean, Japanese, ...)
-  --network none|lan|mobile
-                        what network reachability reports (default: the
-                        machine's interfaces in the window, lan headless)
-  --platform desktop|android
-                        simulate the phone: its permission dialog asks
-  --sdk N               the Android API level with --platform android (default 30)
-  --clock YYYY-MM-DDTHH:MM:SS
-                        the local clock at start (headless)
-  --screen WxH          the screen size in pixels (default 1080x1920)
-  --set COMPONENT.FIELD=VALUE
-                        override a scene value before the scene starts; repeatable
-  --grant NAME          an Android permission granted from the start; repeatable
-  --start-order A,B,... the order in which components start
-  --help                show this help and exit
-  --version             show the version and exit
 )";
+    for (const Option& o : kOptions) {
+      std::string left = std::string("  ") + (std::string_view(o.name) == "--help" ? "-h, " : "") + o.name;
+      if (o.value) left += std::string(" ") + o.value;
+      t += left;
+      // A long option has its text on the line below.
+      if (left.size() < kHelpColumn)
+        t += std::string(kHelpColumn - left.size(), ' ');
+      else
+        t += "\n" + std::string(kHelpColumn, ' ');
+      for (char c : std::string_view(o.help)) t += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+      t += "\n";
+    }
+    return t;
+  }();
+  return text;
 }
 
 }  // namespace app

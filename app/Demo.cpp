@@ -33,8 +33,8 @@ struct Quiet final : zk::LogSink {
 
 }  // namespace
 
-int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ownHome, std::FILE* progress,
-            std::ostream& err) {
+int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ownHome,
+            const std::optional<std::string>& language, std::FILE* progress, std::ostream& err) {
   std::string tempHome;
   if (!ownHome) {
     // A home of its own: the demo's name must not replace the player's.
@@ -61,7 +61,7 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
   zk::SetLogSink(&quiet);
   const zk::ScopeExit sinkReset([] { zk::SetLogSink(nullptr); });
   zk::HeadlessServices services;
-  services.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
+  services.deviceLanguage = language ? *language : zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   services.persistentDataPath = launch.paths.data.string();
   services.cachePath = launch.paths.cache.string();
   services.picturesPath = launch.paths.pictures.string();
@@ -91,7 +91,7 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
   };
   auto press = [&](const char* name) {
     zk::SceneObject* node = scene.FindObject(name);
-    return node && zk::script::Touch(*node);
+    return node && zk::script::Press(*node);
   };
 
   std::fprintf(progress, "Zorvik demo, seed %llu: a player who finds the new picture %d times in 100\n",
@@ -119,7 +119,7 @@ int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ow
     bool right = findsIt(player);
     zk::Scene::Resolved card = zk::script::Resolve(scene, "select", right ? "newest" : "wrong");
     if (!card.object) break;
-    zk::script::Touch(*card.object);
+    zk::script::Press(*card.object);
     std::fprintf(progress, "step %d: %d cards, %s\n", step, cards,
                  right ? "found the new picture" : "touched one seen before");
     std::fflush(progress);

@@ -4,6 +4,7 @@
 // screen by the window's own renderer.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "platform/backend/Launch.h"
@@ -12,7 +13,8 @@ namespace app {
 
 // `launch` as for the window; its paths are replaced by a home of the demo's own unless `home`
 // is set. Returns the exit code.
-int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ownHome, std::FILE* progress,
-            std::ostream& err);
+// The device's language, unless `language` names one, comes from the locale.
+int RunDemo(zk::LaunchSettings launch, const std::filesystem::path& out, bool ownHome,
+            const std::optional<std::string>& language, std::FILE* progress, std::ostream& err);
 
 }  // namespace app

@@ -49,23 +49,24 @@ std::vector<std::string> LaunchWords(zk::ScriptReader& lines) {
     if (words.empty() || words[0] != "launch") return {};
     words.erase(words.begin());
     for (const std::string& w : words)
-      for (const char* own : {"--headless", "--script", "--record", "--demo", "--out"})
-        if (w == own || w.starts_with(std::string(own) + "="))
-          throw zk::LaunchError("the script's launch line cannot hold " + std::string(own));
+      if (const Option* option = FindOption(w.substr(0, w.find('='))); option && !option->inLaunchLine)
+        throw zk::LaunchError("the script's launch line cannot hold " + std::string(option->name));
     return words;
   }
   return {};
 }
 
 std::vector<std::string> RecordedOptions(const CommandLine& cl, const std::vector<std::string>& args) {
-  std::vector<std::string> words{"--seed", std::to_string(cl.headlessConfig.launch.seed)};
-  // The scene values and the start order as given; the rest the window finds for itself.
+  std::vector<std::string> words{"--seed", std::to_string(cl.launch.seed)};
+  // What the table keeps as given (the scene values, the start order); the rest the window finds
+  // for itself.
   for (size_t i = 0; i < args.size(); ++i)
-    for (const char* kept : {"--set", "--start-order"}) {
-      if (args[i] == kept && i + 1 < args.size()) {
-        words.push_back(kept);
+    for (const Option& kept : Options()) {
+      if (!kept.recorded) continue;
+      if (args[i] == kept.name && i + 1 < args.size()) {
+        words.push_back(kept.name);
         words.push_back(args[i + 1]);
-      } else if (args[i].starts_with(std::string(kept) + "=")) {
+      } else if (args[i].starts_with(std::string(kept.name) + "=")) {
         words.push_back(args[i]);
       }
     }
@@ -103,8 +104,8 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
         cl = ParseCommandLine(args);
       }
     }
-    for (const std::string& s : cl.sets) cl.headlessConfig.launch.sceneValues.push_back(zk::ParseSceneValue(s));
-    for (const std::string& name : cl.headlessConfig.launch.startOrder)
+    for (const std::string& s : cl.sets) cl.launch.sceneValues.push_back(zk::ParseSceneValue(s));
+    for (const std::string& name : cl.launch.startOrder)
       if (!zk::Registry::Get().Find(name)) throw zk::LaunchError("--start-order: no component " + name);
     // A home that is there must be a folder (a link to one will do); a missing one is made later.
     if (!cl.home.empty()) {
@@ -115,11 +116,11 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
         throw zk::LaunchError("--home: " + cl.home + " cannot be used (" + std::strerror(errno) + ")");
     }
   } catch (const zk::LaunchError& e) {
-    err << "zorvik: " << zk::ReasonLine(e.Reason()) << "\n";
+    err << zk::OptionErrorLine(Identity().name, e.Reason()) << "\n";
     return 2;
   }
   if (cl.help) {
-    std::fputs(HelpText(), out);
+    std::fputs(HelpText().c_str(), out);
     return 0;
   }
   if (cl.version) {
@@ -127,7 +128,7 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
     return 0;
   }
 
-  zk::LaunchSettings& launch = cl.headlessConfig.launch;
+  zk::LaunchSettings& launch = cl.launch;
   std::random_device entropy;
   launch.seed = cl.seed ? *cl.seed : (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
   std::vector<std::string> recordedOptions = RecordedOptions(cl, args);
@@ -139,7 +140,9 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
   launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
   launch.adsAppId = ZORVIK_ADMOB_APP_ID;
 
-  if (cl.demo) return RunDemo(launch, cl.demoOut.empty() ? "zorvik-demo" : cl.demoOut, !cl.home.empty(), out, err);
+  if (cl.demo)
+    return RunDemo(launch, cl.demoOut.empty() ? "zorvik-demo" : cl.demoOut, !cl.home.empty(), cl.device.language, out,
+                   err);
 
   if (!cl.headless) {
     if (!zk::DisplayAvailable()) {
@@ -147,27 +150,21 @@ int Run(const std::vector<std::string>& givenArgs, const std::string& executable
           << "\n";
       return 2;
     }
-    const zk::HeadlessConfig& hc = cl.headlessConfig;
-    zk::DesktopOptions options{ZORVIK_PACKAGE_ID, scene::SynthesizeSounds};
-    if (cl.deviceLanguageGiven) options.deviceLanguage = hc.deviceLanguage;
-    if (cl.networkGiven) options.network = hc.network;
-    options.android = hc.android;
-    options.sdk = hc.sdk;
-    options.grants = hc.grants;
+    cl.device.packageId = ZORVIK_PACKAGE_ID;
+    zk::DesktopOptions options{cl.device, scene::SynthesizeSounds};
     options.record = cl.record;
     options.renderer = cl.renderer;
     options.launchWords = recordedOptions;
     return zk::DesktopHost(launch, options).Run();
   }
 
-  cl.headlessConfig.packageId = ZORVIK_PACKAGE_ID;
-  if (!cl.deviceLanguageGiven)
-    cl.headlessConfig.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
+  cl.device.packageId = ZORVIK_PACKAGE_ID;
+  if (!cl.device.language) cl.device.language = zk::LanguageNameFromLocale(zk::LocaleFromEnvironment());
   if (!script) {
     err << "zorvik: " << zk::ReasonLine(scriptFailure) << "\n";
     return 2;
   }
-  zk::Driver driver(cl.headlessConfig, out, err);
+  zk::Driver driver(zk::HeadlessConfig{launch, cl.device}, out, err);
   return driver.Run(*script);
 }
 

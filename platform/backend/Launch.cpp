@@ -44,6 +44,10 @@ std::string DumpState(AppInstance& app, const std::string& prefix) {
   return d.ToJson(prefix);
 }
 
+std::string OptionErrorLine(const std::string& app, const std::string& reason) {
+  return app + ": " + ReasonLine(reason) + " (see " + app + " --help)";
+}
+
 HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& appName) {
   HostPaths p;
   if (!home.empty()) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "platform/base/Escape.h"
 #include "platform/core/Engine.h"
+#include "platform/services/AppServices.h"
 
 namespace zk {
 
@@ -42,6 +44,9 @@ struct AppIdentity {
   std::string title;  // the window's title
   std::string name;   // the folder below each XDG folder, the log file, the prefix of messages
 };
+
+// "APP: REASON (see APP --help)": a launch option or scene value refused.
+std::string OptionErrorLine(const std::string& app, const std::string& reason);
 
 // The app's XDG folders of the real user, or all of them below `home` when one is given.
 HostPaths ResolvePaths(const std::filesystem::path& home, const std::string& appName);
@@ -78,6 +83,18 @@ struct MediaServices {
   CameraRenderer* cameras = nullptr;
   ShareSheet* shares = nullptr;
   ScreenshotPackage* screenshots = nullptr;
+};
+
+// The device a launch plays on, as the launch options give it; what is unset the machine says (a
+// window) or the driver's defaults give (headless).
+struct DeviceProfile {
+  std::optional<std::string> language;  // by its English name
+  std::optional<Reachability> network;
+  bool android = false;             // the phone simulated: its permission bridge asks, its folders are used
+  int sdk = 30;                     // its API level
+  std::vector<std::string> grants;  // permissions granted from the start
+  std::optional<LocalTime> clock;   // the local clock at start (headless; a window has the real one)
+  std::string packageId;
 };
 
 // One run of the app, from launch to its quit step.

@@ -1,5 +1,8 @@
 // Launch options of the headless driver: what is refused before anything starts, and the seed.
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -166,6 +169,49 @@ TEST(LaunchOptions, KeptPairsGiveTheSameSetOrderWhateverTheSeed) {
   EXPECT_EQ(sceneOrder2, sceneOrder);
   // The same two seeds do shuffle differently when the pairs are shuffled.
   EXPECT_NE(images(1, true).second, images(2, true).second);
+}
+
+}  // namespace
+
+namespace {
+
+// Every refusal of an option says where the options are told: malformed values, unknown options,
+// scene values, a start order, a home that is no folder.
+TEST(LaunchOptions, EveryRefusedOptionPointsToTheHelp) {
+  zt::TempHome home;
+  const std::string file = (home.Path() / "file").string();
+  std::fclose(std::fopen(file.c_str(), "w"));
+  const std::vector<Args> bad = {
+      {"--seed", "abc"}, {"--seed"},     {"--no-such-option"},    {"-x"},
+      {"stray"},         {"--help=yes"}, {"--set", "Nobody.a=1"}, {"--start-order", "Nobody"},
+      {"--home", file}};
+  for (const Args& extra : bad) {
+    SCOPED_TRACE(extra.front());
+    Args args = {"--headless", "--script", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    zt::RunResult r = zt::RunArgs(args, "dump\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.ends_with(" (see zorvik --help)\n")) << r.err;
+  }
+}
+
+TEST(LaunchOptions, DashHIsHelp) {
+  zt::RunResult shortForm = zt::RunArgs({"-h"});
+  zt::RunResult longForm = zt::RunArgs({"--help"});
+  EXPECT_EQ(shortForm.exitCode, 0);
+  EXPECT_EQ(shortForm.out, longForm.out);
+  EXPECT_NE(shortForm.out.find("-h, --help"), std::string::npos) << shortForm.out;
+}
+
+// The demo plays on the device the options describe: its language is the one the game starts in.
+TEST(LaunchOptions, TheDemoPlaysInTheDeviceLanguageGiven) {
+  zt::TempHome home;
+  zt::RunResult r = zt::RunArgs({"--demo", "--seed", "3", "--home", home.Path().string(), "--out",
+                                 (home.Path() / "out").string(), "--device-language", "Korean"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream prefs(home.Path() / ".config/zorvik/preferences.txt");
+  std::string stored((std::istreambuf_iterator<char>(prefs)), {});
+  EXPECT_NE(stored.find("\"Language\" = \"kr\""), std::string::npos) << stored;
 }
 
 }  // namespace

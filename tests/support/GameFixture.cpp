@@ -70,10 +70,10 @@ void GameFixture::Wait(double seconds) { Frames(static_cast<int>(zk::script::Fra
 bool GameFixture::Press(std::string_view objectName) {
   zk::SceneObject* obj = GetScene().FindObject(objectName);
   if (!obj || !obj->GetComponent<zk::Button>()) throw std::logic_error("no button " + std::string(objectName));
-  return zk::script::Touch(*obj);
+  return zk::script::Press(*obj);
 }
 
-bool GameFixture::Select(zk::SceneObject* card) { return card && zk::script::Touch(*card); }
+bool GameFixture::Select(zk::SceneObject* card) { return card && zk::script::Press(*card); }
 
 zk::SceneObject* GameFixture::Newest() { return zk::script::Resolve(GetScene(), "select", "newest").object; }
 

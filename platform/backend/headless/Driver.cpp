@@ -41,22 +41,23 @@ Driver::Driver(HeadlessConfig config, std::FILE* out, std::ostream& err)
       out_(out),
       err_(err),
       output_(out),
-      permissions_(config_.sdk),
-      cameras_(nullptr, config_.deviceLanguage),
+      permissions_(config_.device.sdk),
+      cameras_(nullptr, config_.device.language.value_or("English")),
       network_(ads::SimulatedNetwork::Clock::Script, config_.launch.adsAppId) {
-  services_.deviceLanguage = config_.deviceLanguage;
-  services_.network = config_.network;
-  services_.android = config_.android;
-  for (const std::string& g : config_.grants) permissions_.SetGranted(g, true);
-  services_.clockStart = SecondsFromLocalTime(config_.clock ? *config_.clock : RealLocalTime());
+  const DeviceProfile& device = config_.device;
+  services_.deviceLanguage = device.language.value_or("English");
+  services_.network = device.network.value_or(Reachability::ViaLocalAreaNetwork);
+  services_.android = device.android;
+  for (const std::string& g : device.grants) permissions_.SetGranted(g, true);
+  services_.clockStart = SecondsFromLocalTime(device.clock ? *device.clock : RealLocalTime());
   services_.cachePath = config_.launch.paths.cache.string();
   services_.picturesPath = config_.launch.paths.pictures.string();
   services_.storageRoot = config_.launch.paths.home;
   // The phone's gallery is its shared storage's Pictures, the desktop's the user's pictures.
   screenshots_ =
-      std::make_unique<FileScreenshots>(config_.android ? "/storage/emulated/0/Pictures" : services_.picturesPath);
-  services_.persistentDataPath = config_.android ? "/storage/emulated/0/Android/data/" + config_.packageId + "/files"
-                                                 : config_.launch.paths.data.string();
+      std::make_unique<FileScreenshots>(device.android ? "/storage/emulated/0/Pictures" : services_.picturesPath);
+  services_.persistentDataPath = device.android ? "/storage/emulated/0/Android/data/" + device.packageId + "/files"
+                                                : config_.launch.paths.data.string();
   SetLogSink(&output_);
 }
 
@@ -86,7 +87,7 @@ void Driver::Launch() {
           store.SetString(key, std::get<std::string>(value));
       }
     };
-  app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.android ? &permissions_ : nullptr,
+  app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.device.android ? &permissions_ : nullptr,
                                        MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
 }
 
@@ -130,7 +131,7 @@ int Driver::Run(ScriptReader& script) {
       Launch();
     } catch (const LaunchError& e) {
       std::fflush(out_);
-      err_ << config_.launch.app.name << ": " << ReasonLine(e.Reason()) << "\n";
+      err_ << OptionErrorLine(config_.launch.app.name, e.Reason()) << "\n";
       return false;
     }
     return true;
@@ -325,14 +326,14 @@ void Driver::Press(const std::string& objectName) {
   SceneObject* obj = GetEngine().GetScene().FindObject(objectName);
   Expect(obj, "unknown object " + objectName);
   Expect(obj->GetComponent<Button>(), objectName + " has no button");
-  script::Touch(*obj);
+  script::Press(*obj);
 }
 
 void Driver::Select(const std::string& which) {
   // The game says what the word stands for; the driver only touches it.
   Scene::Resolved target = script::Resolve(GetEngine().GetScene(), "select", which);
   Expect(target.object, target.error);
-  script::Touch(*target.object);
+  script::Press(*target.object);
 }
 
 void Driver::Touch(const std::vector<std::string>& w) {

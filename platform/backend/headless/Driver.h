@@ -19,15 +19,10 @@
 
 namespace zk {
 
+// A device's language unset is English here, its network a LAN, its clock the real one.
 struct HeadlessConfig {
   LaunchSettings launch;
-  std::string deviceLanguage = "English";
-  Reachability network = Reachability::ViaLocalAreaNetwork;
-  bool android = false;
-  int sdk = 30;
-  std::optional<LocalTime> clock;  // the real clock when unset
-  std::vector<std::string> grants;
-  std::string packageId;
+  DeviceProfile device;
 };
 
 // Runs the game with no window from a script of commands; see docs/driver.md.

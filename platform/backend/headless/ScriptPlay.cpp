@@ -17,7 +17,7 @@ void StepFrame(Engine& engine, HeadlessServices& services, ads::SimulatedNetwork
   network.AdvanceTo(services.scriptSeconds);
 }
 
-bool Touch(SceneObject& node) {
+bool Press(SceneObject& node) {
   auto* button = node.GetComponent<Button>();
   if (!button || !node.ActiveInHierarchy()) {
     TracePlatform("touch-missed " + node.Name());

@@ -19,7 +19,7 @@ void StepFrame(Engine& engine, HeadlessServices& services, ads::SimulatedNetwork
 
 // A touch on `node`'s button, as a finger would: false, and "P touch-missed NAME", when the node
 // is hidden or has no button.
-bool Touch(SceneObject& node);
+bool Press(SceneObject& node);
 
 // What the game says `command WORD` touches (`select newest`): the node, or null and why not.
 Scene::Resolved Resolve(Scene& scene, std::string_view command, std::string_view word);

@@ -123,10 +123,10 @@ std::vector<std::string> FoundWords(DesktopServices& services, const DesktopOpti
   add("--network", NetworkWord(services.NetworkReachability()));
   add("--clock", ClockWord(services.Now()));
   add("--screen", std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
-  if (options.android) {
+  if (options.device.android) {
     add("--platform", "android");
-    add("--sdk", std::to_string(options.sdk));
-    for (const std::string& g : options.grants) add("--grant", g);
+    add("--sdk", std::to_string(options.device.sdk));
+    for (const std::string& g : options.device.grants) add("--grant", g);
   }
   return words;
 }
@@ -171,7 +171,7 @@ DesktopHost::DesktopHost(const LaunchSettings& settings, const DesktopOptions& o
     : settings_(settings),
       options_(options),
       recording_(!options.record.empty()),
-      services_(settings.paths, options.packageId),
+      services_(settings.paths, options.device.packageId),
       network_(ads::SimulatedNetwork::Clock::Real, settings.adsAppId),
       launch_(settings) {
   // A display named but out of reach (its server gone, a forwarded session over): only X is
@@ -204,7 +204,7 @@ int DesktopHost::Run() {
     while (Frame()) Rest();
     Close();
   } catch (const LaunchError& e) {
-    std::fprintf(stderr, "%s: %s\n", settings_.app.name.c_str(), ReasonLine(e.Reason()).c_str());
+    std::fprintf(stderr, "%s\n", OptionErrorLine(settings_.app.name, e.Reason()).c_str());
     return 2;
   }
   return recorder_.Incomplete() ? 1 : 0;  // the play went on, but its recording did not
@@ -240,9 +240,9 @@ int DesktopHost::Open() {
 }
 
 void DesktopHost::WireServices() {
-  services_.deviceLanguage = options_.deviceLanguage;
-  services_.network = options_.network;
-  services_.android = options_.android;
+  services_.deviceLanguage = options_.device.language;
+  services_.network = options_.device.network;
+  services_.android = options_.device.android;
   fonts_ = std::make_shared<render::FontSet>();
   fonts_->SetLanguage(services_.DeviceLanguage());
   overlay_ = std::make_unique<SystemOverlay>(nullptr, *fonts_);
@@ -252,12 +252,12 @@ void DesktopHost::WireServices() {
   shareSheet_ = std::make_unique<OverlayShareSheet>(
       *overlay_, ShareActions{[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
                               [this](const std::string& url) { services_.OpenUrl(url); }});
-  phone_ = std::make_unique<OverlayPermissions>(*overlay_, settings_.app.title, options_.sdk);
-  for (const std::string& g : options_.grants) phone_->SetGranted(g, true);
+  phone_ = std::make_unique<OverlayPermissions>(*overlay_, settings_.app.title, options_.device.sdk);
+  for (const std::string& g : options_.device.grants) phone_->SetGranted(g, true);
 }
 
 std::unique_ptr<AppInstance> DesktopHost::Build() {
-  return std::make_unique<AppInstance>(launch_, services_, audio_, options_.android ? phone_.get() : nullptr,
+  return std::make_unique<AppInstance>(launch_, services_, audio_, options_.device.android ? phone_.get() : nullptr,
                                        MediaServices{cameras_.get(), shareSheet_.get(), screenshots_.get()}, &network_);
 }
 

@@ -33,18 +33,13 @@
 namespace zk {
 
 struct DesktopOptions {
-  std::string packageId;
+  // What the machine reports unless the profile says otherwise (the launch options); the phone
+  // simulated in the window shows its permission dialog, asked for real.
+  DeviceProfile device;
   // Fills the clips with their samples; run off the main thread once audio is open, so the
   // window shows at once and nothing is made when no sound can be heard. Asked to stop when the
   // window goes.
   std::function<void(std::stop_token)> prepareSounds = {};
-  // What the machine reports unless these say otherwise (the launch options).
-  std::optional<std::string> deviceLanguage = {};
-  std::optional<Reachability> network = {};
-  // The phone simulated in the window: its permission dialog shows, asked for real.
-  bool android = false;
-  int sdk = 30;
-  std::vector<std::string> grants = {};
   // Write the play to this file as a driver script (see docs/recording.md), opening it with
   // these launch options and those the window finds (language, network, clock, screen).
   std::string record = {};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/backend/sdl/Recorder.h"
+#include "platform/backend/ScriptLine.h"
 #include "platform/backend/sdl/SystemOverlay.h"
 #include "platform/ui/TextInput.h"
 
@@ -14,12 +14,6 @@ constexpr float kWheelSpread = 40;
 constexpr float kWheelFingers = 300;
 
 }  // namespace
-
-std::string ScriptPoint(Vec2 p) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f,%.3f", static_cast<double>(p.x), static_cast<double>(p.y));
-  return buf;
-}
 
 DesktopInput::DesktopInput(Interaction& ui, Space space) : ui_(ui), space_(std::move(space)) {
   ui_.onTyping = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };

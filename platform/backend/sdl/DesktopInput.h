@@ -72,7 +72,4 @@ class DesktopInput {
   bool activity_ = true;
 };
 
-// "X,Y" of a point in screen pixels, as script lines write it.
-std::string ScriptPoint(Vec2 p);
-
 }  // namespace zk

@@ -10,23 +10,6 @@
 
 namespace zk {
 
-std::string ScriptWord(std::string_view text) {
-  bool plain = !text.empty() && text[0] != '#';
-  for (char c : text)
-    plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-  if (plain) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 bool Recorder::Open(const std::string& path, std::string app) {
   path_ = path;
   app_ = std::move(app);
@@ -66,8 +49,8 @@ void Recorder::FlushFrames() {
 void Recorder::Opening(const std::vector<std::string>& launchWords,
                        const std::vector<std::pair<std::string, PrefValue>>& prefs) {
   std::lock_guard lock(mutex_);
-  Write("# A game played in the window (zorvik --record). Replay it with");
-  Write("#   zorvik --headless --home DIR --script FILE");
+  Write("# A game played in the window (" + app_ + " --record). Replay it with");
+  Write("#   " + app_ + " --headless --home DIR --script FILE");
   Write("# (a --home of its own keeps your preferences out of it).");
   std::string launch = "launch";
   for (const std::string& w : launchWords) launch += " " + ScriptWord(w);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ads/SimulatedNetwork.h"
+#include "platform/backend/ScriptLine.h"
 #include "platform/base/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -68,8 +69,5 @@ class Recorder final : public LogSink {
   bool inFrame_ = false;
   std::vector<std::string> held_;  // lines that came during the frame
 };
-
-// A text as one quoted script word.
-std::string ScriptWord(std::string_view text);
 
 }  // namespace zk
