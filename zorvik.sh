@@ -14,7 +14,7 @@ packages=(
   libturbojpeg0-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   xvfb x11-apps imagemagick xdotool
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-tidy-14
 )
 
 install_missing() {
@@ -92,6 +92,7 @@ case "${1:-}" in
     install_missing
     build ci
     ctest --preset ci -j "$jobs"
+    tools/tidy.sh build/ci   # clang-tidy over the same sources (.clang-tidy)
     build asan
     ctest --preset asan -j "$jobs"   # the preset sets the sanitizer options and the leak suppressions
     # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
