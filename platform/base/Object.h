@@ -1,6 +1,6 @@
 #pragma once
 // Lifetime tracking shared by scene objects and components: a Ref<T> reads as null once its
-// target is gone, so a component holding a destroyed card never touches freed memory.
+// target is gone, so a component holding a destroyed node never touches freed memory.
 #include <cassert>
 #include <memory>
 #include <type_traits>
