@@ -297,8 +297,14 @@ void BM_CardSizeChange(benchmark::State& state) {
     r.DrawsOn(t.surface.get());
     r.SpreadComposing(true);  // as the window draws
     Frame(r, *game);          // the board before: everything made
-    game->CallOperation("MemoryController", "NextStep");
-    game->Frames(1);
+    // The second between the find and the step, drawn as the window draws its animation.
+    const int before = game->Memory().levelcards;
+    game->Select(game->Newest());
+    for (int i = 0; game->Memory().levelcards == before && i < 120; ++i) {
+      game->Frames(1);
+      if (i % 2 == 0) Frame(r, *game);
+    }
+    if (game->Memory().levelcards == before) state.SkipWithError("the step never came");
     state.ResumeTiming();
     auto a = Clock::now();
     Frame(r, *game);

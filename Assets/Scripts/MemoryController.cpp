@@ -140,6 +140,7 @@ void MemoryController::InitGame() {
   targetcards = 3;
   questsGridLayout->cellSize = {285, 285};
   questsGridLayout->spacing = {130, 130};
+  questsGridLayout->nextCellSize.reset();
   cardsGridLayout->constraintCount = levelcards;
   StartStep();
 }
@@ -318,11 +319,14 @@ void MemoryController::NextStep() {
   ++levelcards;
   ++targetcards;
   GameManager::instance->levelCards->text = "levelcards : " + std::to_string(levelcards);
-  for (const LayoutRow& row : LayoutTable())
+  questsGridLayout->nextCellSize.reset();
+  for (const LayoutRow& row : LayoutTable()) {
     if (row.count == levelcards) {
       questsGridLayout->cellSize = {row.cell, row.cell};
       questsGridLayout->spacing = {row.spacingX, row.spacingY};
     }
+    if (row.count == levelcards + 1) questsGridLayout->nextCellSize = Vec2{row.cell, row.cell};
+  }
   questObject->SetActive(true);
   AddQuest(levelcards);
   questObject->SetActive(false);

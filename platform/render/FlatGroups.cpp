@@ -84,7 +84,17 @@ void FlatGroups::StartFrame(uint64_t frame) {
   pending_ = false;
 }
 
-void FlatGroups::EndFrame() {
+void FlatGroups::Ahead(const SceneObject& node, const Box& next) {
+  if (spread_) ahead_.emplace_back(&node, next);
+}
+
+void FlatGroups::EndFrame(float scale, const DrawState& state) {
+  // After the frame's own groups, so that what it draws never waits for what comes next.
+  preparing_ = false;
+  for (const auto& [node, box] : ahead_)
+    if (const Image* face = node->GetComponent<Image>(); face && face->Enabled())
+      Make(*node, *face, box, scale, state, true);
+  ahead_.clear();
   if (blanks_.size() > 32) blanks_.clear();  // sizes of a window being resized
   // A group not drawn in this frame lets its pictures go (a window at rest draws no frame to age
   // them away); one long gone goes whole, as its texture has.
@@ -97,6 +107,11 @@ void FlatGroups::EndFrame() {
 
 const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face, const Box& box, float s,
                                       const DrawState& state) {
+  return Make(node, face, box, s, state, false);
+}
+
+const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face, const Box& box, float s,
+                                      const DrawState& state, bool ahead) {
   if (face.sprite || face.outline || face.gradientBottom || face.color.a != 255) return nullptr;
   if (&node == state.pressed || &node == state.focus) return nullptr;
   std::vector<Part> parts;
@@ -118,11 +133,22 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
   made.Add(box.size).Add(s).Add(b.radius).Add(face.color).Add(face.shadow);
   for (const Part& p : parts)
     made.Add(p.image->sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
-  if (auto memo = memo_.find(&node); memo != memo_.end() && memo->second.made == made.Value())
-    if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) {
-      memo->second.shownAt = frame_;
-      return hit;
-    }
+  if (auto memo = memo_.find(&node); memo != memo_.end()) {
+    if (ahead && memo->second.aheadMade == made.Value())
+      if (CachedTexture* hit = cache_.Find(memo->second.aheadKey, frame_)) return hit;
+    if (!ahead && memo->second.made == made.Value())
+      if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) {
+        memo->second.shownAt = frame_;
+        return hit;
+      }
+    // The size it was made ahead for has come.
+    if (!ahead && memo->second.aheadMade == made.Value())
+      if (CachedTexture* hit = cache_.Find(memo->second.aheadKey, frame_)) {
+        Memo& m = memo->second;
+        m.made = m.aheadMade, m.key = m.aheadKey, m.shownAt = frame_;
+        return hit;
+      }
+  }
 
   std::vector<PlacedPicture> placed;
   const std::string blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
@@ -142,6 +168,12 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
     content += "|" + p.image->sprite->file + Hex(p.image->color);
   }
 
+  // Ahead, the group keeps its place in the frame: only the name of what it will show is kept.
+  auto aheadMade = [&](CachedTexture* t) {
+    Memo& m = memo_[&node];
+    m.aheadMade = made.Value(), m.aheadKey = key;
+    return t;
+  };
   auto remember = [&] {
     Memo& m = memo_[&node];
     m.pictures.clear();
@@ -150,11 +182,16 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
     return &m;
   };
   if (CachedTexture* t = cache_.Find(key, frame_)) {
+    if (ahead) return aheadMade(t);
     Memo* m = remember();
     m->made = made.Value(), m->key = key;
     return t;
   }
   constexpr auto kComposeBudget = std::chrono::microseconds(1000);
+  if (ahead && composing_ > kComposeBudget) {
+    preparing_ = true;
+    return nullptr;
+  }
   if (spread_ && composing_ > kComposeBudget) {
     // Over budget: the group's last picture at its old size for a frame or two (a plain copy; a
     // scaled blit would cost what composing does), until a later frame composes it.
@@ -171,11 +208,13 @@ const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face
   SurfacePtr canvas = blank ? Compose(*blank, b.pad, placed) : nullptr;
   CachedTexture* t =
       &cache_.Put(key, {Upload(renderer_, canvas.get()), b.w + 2 * b.pad, b.h + 2 * b.pad, {}, 0}, frame_);
+  ++composed_;
+  composing_ += std::chrono::steady_clock::now() - started;
+  if (ahead) return aheadMade(t);
   lastMade_[content] = key;
   Memo* m = remember();
   m->made = made.Value(), m->key = key;
   if (lastMade_.size() > 4096) lastMade_.clear();
-  composing_ += std::chrono::steady_clock::now() - started;
   return t;
 }
 

@@ -60,7 +60,14 @@ class FlatGroups {
                             const DrawState& state);
   // Some group of the frame shows its last picture: the next frame composes it.
   bool Pending() const { return pending_; }
-  void EndFrame();
+  // `node`, drawn in this frame, will be laid out in `next`: what the frame's budget leaves
+  // composes it at that size before it is needed.
+  void Ahead(const SceneObject& node, const Box& next);
+  // Some group told of its next size has not been composed at it yet.
+  bool Preparing() const { return preparing_; }
+  // Groups composed so far, ahead or when drawn.
+  uint64_t Composed() const { return composed_; }
+  void EndFrame(float scale, const DrawState& state);
 
  private:
   SDL_Renderer* renderer_;
@@ -69,6 +76,11 @@ class FlatGroups {
   bool spread_ = false;
   std::chrono::steady_clock::duration composing_{};  // spent this frame
   bool pending_ = false;
+  bool preparing_ = false;
+  uint64_t composed_ = 0;
+  std::vector<std::pair<const SceneObject*, Box>> ahead_;  // this frame's
+  const CachedTexture* Make(const SceneObject& node, const Image& face, const Box& box, float scale,
+                            const DrawState& state, bool ahead);
   std::unordered_map<std::string, std::string> lastMade_;  // a group's pictures -> its last texture's key
   struct Memo {
     uint64_t made = 0;  // what its texture was made from
@@ -76,6 +88,8 @@ class FlatGroups {
     // Its decoded pictures, for the next size: held while the group shows, let go soon after.
     std::vector<std::shared_ptr<const RgbaImage>> pictures;
     uint64_t shownAt = 0;
+    uint64_t aheadMade = 0;  // the same for its next size
+    std::string aheadKey;
   };
   std::unordered_map<const SceneObject*, Memo> memo_;   // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blanks_;  // by size and face

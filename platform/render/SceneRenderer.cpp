@@ -10,6 +10,7 @@
 #include "platform/render/DecodedPictures.h"
 #include "platform/render/Style.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
@@ -117,8 +118,9 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   }
   listW_ = outW, listH_ = outH;
   recorded_ = true;
+  // Groups made ahead count as used by this frame: the sweep comes after them.
+  flat_.EndFrame(viewport_.scale, state_);
   cache_.Sweep(frame_, kKeepFrames, kIdleBytes);
-  flat_.EndFrame();
 }
 
 void SceneRenderer::DrawRecorded() {
@@ -207,6 +209,17 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     const SceneObject& child = *node.Child(i);
     DrawNode(child, ChildBox(box, child), xf);
   }
+  if (const auto* grid = node.GetComponent<GridLayout>(); grid && grid->Enabled() && grid->nextCellSize)
+    for (int i = 0; i < node.ChildCount(); ++i) {
+      const SceneObject& child = *node.Child(i);
+      if (!child.ActiveSelf() || child.IsPendingDestroy()) continue;
+      Box next = ChildBox(box, child);
+      if (!child.fillParent) {
+        next.extent = *grid->nextCellSize;
+        next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
+      }
+      flat_.Ahead(child, next);
+    }
   if (&node == state_.focus) {
     const Image* img = node.GetComponent<Image>();
     DrawRing(box, xf, img ? img->cornerRadius : 0, kFocusRing);

@@ -68,6 +68,9 @@ class SceneRenderer {
   const Viewport& LastViewport() const { return viewport_; }
   // The last frame left flat groups to compose: draw again next frame.
   bool Pending() const { return flat_.Pending(); }
+  // Groups of a grid that announced its next cell size are not all made at that size yet.
+  bool PreparingAhead() const { return flat_.Preparing(); }
+  uint64_t GroupsComposed() const { return flat_.Composed(); }
   // The output keeps its pixels from one frame to the next (a software renderer's surface does,
   // an accelerated renderer's back buffer does not): a frame then redraws only where it differs
   // from the last one.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "platform/base/Geometry.h"
@@ -25,6 +26,9 @@ class GridLayout final : public Component {
   int constraintCount = 1;
   // Without a fixed count, as many columns as the node's width holds.
   bool fixedColumnCount = true;
+  // The cell size the grid will take next, when its owner knows it: the renderer makes its
+  // cells' pictures at that size in frames with time to spare, so the change costs no frame.
+  std::optional<Vec2> nextCellSize;
 
  private:
   template <class Place>
