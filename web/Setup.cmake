@@ -21,3 +21,8 @@ foreach(pair "SDL2_ttf::SDL2_ttf;SDL2_ttf::SDL2_ttf-static" "libjpeg-turbo::turb
   endif()
 endforeach()
 add_compile_definitions(ZORVIK_NO_THREADS=1)  # no -pthread: work done off the main thread elsewhere runs inline
+
+# pkg-config looks in the libraries' folder only, never at the machine's own.
+list(GET CMAKE_PREFIX_PATH 0 webLibs)
+set(ENV{PKG_CONFIG_LIBDIR} "${webLibs}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")

@@ -14,7 +14,7 @@ export NODE_PATH=/usr/share/nodejs
 # Debian 12's versions; zlib and libpng from the main suite, whose sources are served (the security
 # suite's are not).
 sources=(libsdl2=2.26.5+dfsg-1 libsdl2-ttf=2.20.1+dfsg-2 freetype=2.12.1+dfsg-5+deb12u4 harfbuzz=6.0.0+dfsg-3
-  libjpeg-turbo=1:2.1.5-2 libpng1.6=1.6.39-2+deb12u5 zlib=1:1.2.13.dfsg-1)
+  libjpeg-turbo=1:2.1.5-2 libpng1.6=1.6.39-2+deb12u5 zlib=1:1.2.13.dfsg-1 fribidi=1.0.8-2.1)
 cflags="-O2"
 
 key=$( (cat "$0" "$root/cmake/node-run"; emcc --version | head -1; dpkg-query -W googletest nlohmann-json3-dev) |
@@ -97,12 +97,33 @@ zlib() { # the dfsg tarball lacks the Windows resource file zlib's CMake wants: 
     xargs -P "$jobs" -I{} emcc $cflags -DHAVE_UNISTD_H -c "$s/{}.c" -o "$b/{}.o"
   emar rcs "$P/lib/libz.a" "$b"/*.o
   cp "$s/zlib.h" "$s/zconf.h" "$P/include/"
+  mkdir -p "$P/lib/pkgconfig"
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: zlib\nDescription: zlib compression library\nVersion: 1.2.13\nLibs: -L${libdir} -lz\nCflags: -I${includedir}\n' \
+    "$P" > "$P/lib/pkgconfig/zlib.pc"
+}
+
+fribidi() { # autotools, with its tables already made: its library's sources compiled by hand
+  local s=$src/fribidi-1.0.8 b=$work/build/fribidi
+  mkdir -p "$b" "$P/lib/pkgconfig" "$P/include/fribidi"
+  log fribidi
+  sed -e 's/@PACKAGE@/fribidi/; s/@PACKAGE_NAME@/GNU FriBidi/; s/@PACKAGE_BUGREPORT@//' \
+    -e 's/@FRIBIDI_VERSION@/1.0.8/; s/@FRIBIDI_MAJOR_VERSION@/1/; s/@FRIBIDI_MINOR_VERSION@/0/' \
+    -e 's/@FRIBIDI_MICRO_VERSION@/8/; s/@FRIBIDI_INTERFACE_VERSION@/4/; s/@SIZEOF_INT@/4/' \
+    -e 's/@FRIBIDI_MSVC_BUILD_PLACEHOLDER@//' "$s/lib/fribidi-config.h.in" > "$b/fribidi-config.h"
+  printf '#define HAVE_STDLIB_H 1\n#define HAVE_STRING_H 1\n#define HAVE_MEMSET 1\n#define HAVE_MEMMOVE 1\n#define HAVE_STRINGIZE 1\n' > "$b/config.h"
+  (cd "$s/lib" && ls fribidi*.c) | xargs -P "$jobs" -I{} emcc $cflags -DHAVE_CONFIG_H -DFRIBIDI_LIB_STATIC -I"$b" -I"$s/lib" \
+    -c "$s/lib/{}" -o "$b/{}.o" 2> "$b/build.log"
+  emar rcs "$P/lib/libfribidi.a" "$b"/*.o
+  cp "$s"/lib/fribidi*.h "$b/fribidi-config.h" "$P/include/fribidi/"
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: GNU FriBidi\nDescription: Unicode Bidirectional Algorithm Library\nVersion: 1.0.8\nLibs: -L${libdir} -lfribidi\nCflags: -I${includedir}/fribidi -DFRIBIDI_LIB_STATIC\n' \
+    "$P" > "$P/lib/pkgconfig/fribidi.pc"
 }
 
 # SDL's configure alone takes minutes: it runs beside the small ones.
 one sdl2 "$src/libsdl2-2.26.5+dfsg" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
 sdl=$!
 zlib
+fribidi
 one libpng "$src/libpng1.6-1.6.39" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   "-DZLIB_ROOT=$P" "-DZLIB_LIBRARY=$P/lib/libz.a" "-DZLIB_INCLUDE_DIR=$P/include"
 one jpeg "$src/libjpeg-turbo-2.1.5" -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \

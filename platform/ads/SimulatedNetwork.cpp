@@ -448,8 +448,23 @@ SimulatedNetwork::SimulatedNetwork(Clock clock, std::string appId) : core_(std::
   core_->clock = clock;
   core_->opensByItself = clock == Clock::Real;
   core_->appId = std::move(appId);
+#ifndef ZORVIK_NO_THREADS
   core_->worker = std::thread([core = core_.get()] { core->Run(); });
+#endif
 }
+
+#ifdef ZORVIK_NO_THREADS
+void SimulatedNetwork::RunDue() {
+  std::unique_lock lock(core_->mutex);
+  while (!core_->stop && core_->DueLocked()) {
+    auto node = core_->tasks.extract(core_->tasks.begin());
+    lock.unlock();
+    node.mapped()();
+    node = {};
+    lock.lock();
+  }
+}
+#endif
 
 SimulatedNetwork::~SimulatedNetwork() {
   {
@@ -457,7 +472,7 @@ SimulatedNetwork::~SimulatedNetwork() {
     core_->stop = true;
   }
   core_->wake.notify_all();
-  core_->worker.join();
+  if (core_->worker.joinable()) core_->worker.join();
   // The pending tasks hold ads that hold the core.
   std::multimap<std::pair<double, uint64_t>, std::function<void()>> left;
   {

@@ -55,6 +55,10 @@ class SimulatedNetwork final : public AdsSdk {
   void AdvanceTo(double seconds);
   // Runs `work` on the network's thread; with the script clock, returns once it has run.
   void OnNetworkThread(std::function<void()> work);
+#ifdef ZORVIK_NO_THREADS
+  // A build without threads has no network thread: its loop runs what is due, each frame.
+  void RunDue();
+#endif
 
   // Raise on the calling thread, on the newest ad of a kind. False when no handler took it: there
   // is no such ad, it is destroyed, nobody listens yet, or the event is not one of its kind.

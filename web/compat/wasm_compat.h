@@ -14,6 +14,12 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <utility>
+#ifdef ZORVIK_NO_THREADS
+#include <stop_token>
+#include <thread>
+#endif
 
 namespace std {
 
@@ -123,6 +129,32 @@ from_chars_result Parse(const char* first, const char* last, F& value) {
 }
 
 }  // namespace wasm_compat
+
+#ifdef ZORVIK_NO_THREADS
+// Without threads, what a jthread would run in the background runs at once, to its end, on the
+// caller's thread (work handed to one is work the caller can wait for).
+class jthread {
+ public:
+  jthread() = default;
+  template <class F, class... Args>
+  explicit jthread(F&& f, Args&&... args) {
+    if constexpr (is_invocable_v<F, stop_token, Args...>)
+      std::forward<F>(f)(source_.get_token(), std::forward<Args>(args)...);
+    else
+      std::forward<F>(f)(std::forward<Args>(args)...);
+  }
+  jthread(jthread&&) = default;
+  jthread& operator=(jthread&&) = default;
+  bool joinable() const noexcept { return false; }
+  void join() {}
+  void detach() {}
+  bool request_stop() noexcept { return source_.request_stop(); }
+  stop_token get_stop_token() const noexcept { return source_.get_token(); }
+
+ private:
+  stop_source source_;
+};
+#endif
 
 inline to_chars_result to_chars(char* first, char* last, float v) { return wasm_compat::Shortest(first, last, v, 9); }
 inline to_chars_result to_chars(char* first, char* last, double v) { return wasm_compat::Shortest(first, last, v, 17); }

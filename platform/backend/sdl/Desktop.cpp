@@ -224,8 +224,13 @@ int DesktopHost::Open() {
   // recording writes that size into its opening lines, so it builds once it is known. Then it
   // decodes the pictures its first screen shows (the title), which needs no window either.
   // Leaving early waits for the build (the future's end does) and ends that game unseen.
+#ifdef ZORVIK_NO_THREADS
+  constexpr auto kBuild = std::launch::deferred;  // no threads (the browser): built when taken
+#else
+  constexpr auto kBuild = std::launch::async;
+#endif
   if (!recording_)
-    building_ = std::async(std::launch::async, [this] {
+    building_ = std::async(kBuild, [this] {
       std::unique_ptr<AppInstance> app = Build();
       render::DecodeAhead(app->GetEngine().GetScene().Root());
       return app;

@@ -96,6 +96,14 @@ class DesktopHost {
   void Rest();
   // The end of a run: the recording's last lines.
   void Close();
+  // Seconds until the next frame is due, none when only input can bring one, 0 for at once. A
+  // loop that is not ours (a browser's) rests this long in its own way.
+  std::optional<double> RestFor() const;
+  ads::SimulatedNetwork& Network() { return network_; }
+  SdlAudioOutput& Audio() { return audio_; }
+  Engine& GetEngine() { return app_->GetEngine(); }
+  // A rest taken by that loop: time that passed, all of which the next step counts.
+  void Rested(double seconds) { rested_ = seconds; }
 
  private:
   int OpenWindow();
@@ -105,10 +113,8 @@ class DesktopHost {
   void HandleEvent(const SDL_Event& e);
   void Draw();
   void Presented();
-  std::optional<double> RestFor() const;
   ScreenSpace Space() const;
   std::unique_ptr<AppInstance> Build();
-  Engine& GetEngine() { return app_->GetEngine(); }
 
   const LaunchSettings& settings_;
   const DesktopOptions& options_;

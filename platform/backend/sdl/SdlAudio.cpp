@@ -67,13 +67,27 @@ void SdlAudioOutput::Open(const std::function<void(std::stop_token)>& prepare, s
     state_ = State::Open;
   }
   settled_.notify_all();
+#ifndef ZORVIK_NO_THREADS
   feeder_ = std::jthread([this](std::stop_token feeding) { Feed(feeding); });
+#endif
   SDL_PauseAudioDevice(device_, 0);
   if (prepare) prepare(stop);
   if (stop.stop_requested()) return;  // the clips may be half made; nothing more will play
   Locked([&] { mixer_.SetReady(true); });
 }
 
+#ifdef ZORVIK_NO_THREADS
+void SdlAudioOutput::Pump() {
+  std::unique_lock lock(mutex_);
+  while (std::optional<Mixer::Piece> piece = mixer_.NextPiece()) {
+    lock.unlock();
+    std::vector<int16_t> samples(piece->count);
+    piece->source->Render(piece->from, piece->count, samples.data());
+    lock.lock();
+    mixer_.Deliver(*piece, std::move(samples));
+  }
+}
+#else
 void SdlAudioOutput::Feed(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (std::optional<Mixer::Piece> piece; !stop.stop_requested();) {
@@ -85,6 +99,7 @@ void SdlAudioOutput::Feed(std::stop_token stop) {
     mixer_.Deliver(*piece, std::move(samples));
   }
 }
+#endif
 
 bool SdlAudioOutput::WaitOpened() {
   std::unique_lock lock(mutex_);

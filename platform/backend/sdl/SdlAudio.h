@@ -50,6 +50,11 @@ class SdlAudioOutput final : public AudioOutput {
   void Changed(const AudioSource& source) override;
   void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volume) override;
 
+#ifdef ZORVIK_NO_THREADS
+  // A build without threads has no feeder: its loop makes what the mixer wants, often enough.
+  void Pump();
+#endif
+
  private:
   enum class State { Idle, Opening, Open, Failed };
   static void Callback(void* self, Uint8* stream, int len);

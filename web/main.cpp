@@ -1,0 +1,46 @@
+// zorvik in a browser page: the same scene and components as the desktop game, in the host of
+// platform/backend/web. The page (index.html, page.js) has mounted the preference folder and
+// loaded the fonts and pictures into /fonts and /pictures before this runs.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "Assets/Scene/MainScene.h"
+#include "Assets/Scene/SoundBank.h"
+#include "platform/backend/web/WebHost.h"
+#include "platform/services/Locale.h"
+
+namespace {
+
+zk::LaunchSettings launch;
+zk::DesktopOptions options;
+
+}  // namespace
+
+int main() {
+  scene::RegisterComponents();
+  const zk::PageFacts page = zk::ReadPage();
+  launch.app = {"Zorvik", "zorvik"};
+  launch.seed = (static_cast<uint64_t>(emscripten_random() * 4294967296.0) << 32) ^
+                static_cast<uint64_t>(emscripten_get_now() * 1000);
+  launch.paths = zk::ResolvePaths("", launch.app.name);
+  launch.screen = scene::kCanvasSize;
+  launch.startOrder = scene::StartOrder({});
+  scene::SceneConfig sceneConfig{scene::FindPictureDir("/zorvik"), ZORVIK_PACKAGE_ID};
+  launch.buildScene = [sceneConfig](zk::Scene& s) { scene::BuildMainScene(s, sceneConfig); };
+  launch.adsAppId = ZORVIK_ADMOB_APP_ID;
+  // A link made in the page opens the result page of the site it is served from.
+  if (!page.host.empty()) launch.sceneValues.push_back({"Share", "resultHost", page.host});
+
+  options.packageId = ZORVIK_PACKAGE_ID;
+  options.prepareSounds = scene::SynthesizeSounds;
+  options.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromLanguageTag(page.language));
+  // The page is loaded, so the network was there; the browser says no more than that.
+  options.network = zk::Reachability::ViaLocalAreaNetwork;
+  options.renderer = "software";
+
+  static zk::WebHost host(launch, options);
+  if (!host.Start()) return 1;
+  return 0;
+}
