@@ -33,11 +33,11 @@ int main() {
   // A link made in the page opens the result page of the site it is served from.
   if (!page.host.empty()) launch.sceneValues.push_back({"Share", "resultHost", page.host});
 
-  options.packageId = ZORVIK_PACKAGE_ID;
+  options.device.packageId = ZORVIK_PACKAGE_ID;
   options.prepareSounds = scene::SynthesizeSounds;
-  options.deviceLanguage = zk::LanguageNameFromLocale(zk::LocaleFromLanguageTag(page.language));
+  options.device.language = zk::LanguageNameFromLocale(zk::LocaleFromLanguageTag(page.language));
   // The page is loaded, so the network was there; the browser says no more than that.
-  options.network = zk::Reachability::ViaLocalAreaNetwork;
+  options.device.network = zk::Reachability::ViaLocalAreaNetwork;
   options.renderer = "software";
 
   static zk::WebHost host(launch, options);
