@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/backend/headless/Script.h"
 #include "platform/backend/sdl/Recorder.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Layout.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/XSession.h"
 
@@ -63,20 +67,26 @@ std::vector<std::string> Lines(const fs::path& path) {
   return out;
 }
 
-// A line that comes while a frame runs (an ad that opens by itself, a reward at the end of its
-// countdown) acts after that frame in a replay, where the frame's work has happened.
-TEST(Recording, ALineThatComesDuringAFrameIsWrittenAfterIt) {
+// An ad action taken while a frame runs (an ad that opens by itself, a reward at the end of its
+// countdown) acts after that frame in a replay, where the frame's work has happened; an input the
+// frame takes stands before it.
+TEST(Recording, AnAdActionDuringAFrameIsWrittenAfterIt) {
   zt::TempHome home;
   const fs::path file = home.Path() / "recorded.txt";
   {
     zk::Recorder recorder;
     ASSERT_TRUE(recorder.Open(file.string(), "game"));
+    zk::ads::SimulatedNetwork::Action opened, impression;
+    opened.kind = impression.kind = zk::ads::AdKind::Interstitial;
+    opened.event.kind = zk::ads::EventKind::Opened;
+    impression.event.kind = zk::ads::EventKind::Impression;
     recorder.FrameStarts();
     recorder.FrameDone();
-    recorder.Line("key tab");  // between frames: before the next one
+    recorder.AdAction(opened);  // between frames: before the next one
     recorder.FrameStarts();
-    recorder.Line("ads event interstitial opened");
-    recorder.Line("ads event interstitial impression");
+    recorder.Input("key tab");  // the frame's input phase
+    recorder.AdAction(opened);
+    recorder.AdAction(impression);
     recorder.FrameDone();
     recorder.FrameStarts();
     recorder.FrameDone();
@@ -84,8 +94,9 @@ TEST(Recording, ALineThatComesDuringAFrameIsWrittenAfterIt) {
     recorder.FrameDone();
     recorder.GameQuit();
   }
-  EXPECT_EQ(Lines(file), (std::vector<std::string>{"frames 1", "key tab", "frames 1", "ads event interstitial opened",
-                                                   "ads event interstitial impression", "frames 2"}));
+  EXPECT_EQ(Lines(file), (std::vector<std::string>{"frames 1", "ads event interstitial opened", "key tab", "frames 1",
+                                                   "ads event interstitial opened", "ads event interstitial impression",
+                                                   "frames 2"}));
 }
 
 // What the window's ads do becomes the driver's own ad commands, their texts quoted so that any
@@ -161,6 +172,103 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidOnceAndTheExitCodeTellsIt) {
   EXPECT_NE(said.find("zorvik: the recording /dev/full could not be written past line 0 (No space left on device)"),
             std::string::npos)
       << said;
+}
+
+// The tagged lines of a replay (or, behind '#', of a recording), the seed's line left out.
+std::vector<std::string> Tagged(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* tag : {"D ", "E ", "P "})
+      if (line.starts_with(prefix + tag) && !line.starts_with("P seed")) out.push_back(line.substr(prefix.size()));
+  return out;
+}
+
+std::string LastJson(const std::string& text, const std::string& prefix) {
+  std::string found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(prefix + "J ")) found = line.substr(prefix.size() + 2);
+  return found;
+}
+
+// The window's own ads act by themselves (a rewarded ad opens, counts down and grants its reward)
+// and by the player (closed with Back): all of it is in the recording, at its frame, and the
+// replay reaches the same state and prints the same lines.
+TEST(Recording, AWindowsAdsReplayToTheSameState) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!zt::Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  zk::Vec2 gift;
+  {
+    zt::GameFixture game;
+    zk::ApplyGridLayouts(game.GetScene().Root());
+    gift = zk::WorldBox(*game.GetScene().FindObject("RewardButton")).center;
+  }
+  zt::XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home, replayHome;
+  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "recorded-ads";
+  fs::create_directories(shots);
+  const fs::path recording = shots / "play.txt";
+  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string(), "--seed", "4", "--record", recording.string()},
+                        {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, shots / "window.log");
+  std::string id;
+  for (auto end = Clock::now() + 20s; id.empty() && Clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+    std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
+    found >> id;
+  }
+  ASSERT_FALSE(id.empty()) << "no window came up";
+  auto click = [&](zk::Vec2 design) {
+    std::istringstream geometry(x.Run("xdotool getwindowgeometry --shell " + id));
+    int w = 0, h = 0;
+    for (std::string line; std::getline(geometry, line);) {
+      if (line.starts_with("WIDTH=")) w = std::stoi(line.substr(6));
+      if (line.starts_with("HEIGHT=")) h = std::stoi(line.substr(7));
+    }
+    zk::render::Viewport v = zk::render::FitDesign(w, h, {1080, 1920});
+    const zk::Vec2 at{static_cast<float>(v.x) + design.x * v.scale, static_cast<float>(v.y) + design.y * v.scale};
+    x.Run("xdotool mousemove --window " + id + " " + std::to_string(static_cast<int>(at.x)) + " " +
+          std::to_string(static_cast<int>(at.y)) + " click 1");
+  };
+  // Does something until the recording holds `line`, or the deadline passes.
+  auto until = [&](const std::string& line, const std::function<void()>& act, std::chrono::seconds patience) {
+    for (auto end = Clock::now() + patience; Clock::now() < end;) {
+      if (ReadAll(recording).find(line) != std::string::npos) return true;
+      if (act) act();
+      std::this_thread::sleep_for(200ms);
+    }
+    return false;
+  };
+  // The gift button shows the rewarded ad once one is loaded (the splash takes clicks until it goes).
+  ASSERT_TRUE(until(
+      "#P ads show rewarded", [&] { click(gift); }, 30s))
+      << "the rewarded ad did not show";
+  ASSERT_TRUE(until("\nads event rewarded opened\n", nullptr, 10s)) << "the ad did not open by itself";
+  ASSERT_TRUE(until("\nads reward coins 10\n", nullptr, 20s)) << "no reward after the countdown";
+  ASSERT_TRUE(until(
+      "\nads close\n", [&] { x.Run("xdotool key --window " + id + " Escape"); }, 10s))
+      << "Back did not close the ad";
+  // The closed ad is followed by a new load, which completes on the recording's clock.
+  auto reloaded = [&] {
+    const std::string text = ReadAll(recording);
+    const std::string loaded = "#D Rewarded ad loaded with response";
+    size_t first = text.find(loaded);
+    return first != std::string::npos && text.find(loaded, first + 1) != std::string::npos;
+  };
+  for (auto end = Clock::now() + 10s; !reloaded() && Clock::now() < end;) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(reloaded()) << "no new rewarded ad after the close";
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(zt::WaitExit(pid, 20s), 0);
+  const std::string recorded = ReadAll(recording);
+
+  const std::string replay = zt::Capture(std::string(ZORVIK_BINARY) + " --headless --home " +
+                                         replayHome.Path().string() + " --script " + recording.string());
+  std::ofstream(shots / "replay.txt") << replay;
+  const std::string windowState = LastJson(recorded, "#");
+  ASSERT_FALSE(windowState.empty()) << "the recording did not end with the window's dump";
+  EXPECT_EQ(LastJson(replay, ""), windowState);
+  EXPECT_EQ(Tagged(replay, ""), Tagged(recorded, "#"));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "platform/backend/headless/HeadlessServices.h"
 
-#include <chrono>
-#include <cmath>
-
 #include "platform/base/Escape.h"
 
 namespace zk {
@@ -14,34 +11,12 @@ std::optional<Reachability> NetworkFromWord(std::string_view word) {
   return std::nullopt;
 }
 
-long long SecondsFromLocalTime(const LocalTime& t) {
-  using namespace std::chrono;
-  const sys_days date = year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
-  return (date + hours{t.hour} + minutes{t.minute} + seconds{t.second}).time_since_epoch().count();
-}
-
-LocalTime LocalTimeFromSeconds(long long count) {
-  using namespace std::chrono;
-  sys_seconds at{seconds{count}};
-  const sys_days midnight = floor<days>(at);
-  const year_month_day date{midnight};
-  const hh_mm_ss<seconds> time{at - midnight};
-  return {static_cast<int>(date.year()),
-          static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day())),
-          static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()),
-          static_cast<int>(time.seconds().count())};
-}
-
 std::filesystem::path HeadlessServices::HostPath(const std::string& appPath) {
   if (android && appPath.starts_with("/storage/")) return storageRoot / appPath.substr(1);
   return appPath;
 }
 
-LocalTime HeadlessServices::Now() {
-  return LocalTimeFromSeconds(clockStart + static_cast<long long>(std::floor(scriptSeconds + 1e-9)));
-}
+LocalTime HeadlessServices::Now() { return ScriptLocalTime(clockStart, scriptSeconds); }
 
 void TaggedOutput::WriteLine(char tag, std::string_view text) {
   std::lock_guard lock(mutex_);

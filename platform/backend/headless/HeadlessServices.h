@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/ScriptClock.h"
 
 namespace zk {
 
@@ -38,8 +39,6 @@ class HeadlessServices final : public AppServices {
 };
 
 // Converts between a naive local calendar time and a second count (no time zone involved).
-long long SecondsFromLocalTime(const LocalTime& t);
-LocalTime LocalTimeFromSeconds(long long seconds);
 
 // Every log line and platform call, tagged, in the order they happen, from any thread. Each line
 // stays one line (control characters in its text are escaped) and is flushed at once, so a run

@@ -9,7 +9,7 @@
 
 namespace zk::script {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kFrame = kScriptFrame;
 
 // Whole frames until `seconds` have passed (a hair under a frame boundary counts as on it).
 double FramesFor(double seconds);

@@ -14,6 +14,7 @@
 #include "platform/base/Escape.h"
 #include "platform/base/Log.h"
 #include "platform/render/DecodedPictures.h"
+#include "platform/services/ScriptClock.h"
 
 namespace zk {
 namespace {
@@ -172,7 +173,9 @@ DesktopHost::DesktopHost(const LaunchSettings& settings, const DesktopOptions& o
       options_(options),
       recording_(!options.record.empty()),
       services_(settings.paths, options.device.packageId),
-      network_(ads::SimulatedNetwork::Clock::Real, settings.adsAppId),
+      // A recording's ads follow the frames, as a replay's do.
+      network_(recording_ ? ads::SimulatedNetwork::Clock::Script : ads::SimulatedNetwork::Clock::Real,
+               settings.adsAppId),
       launch_(settings) {
   // A display named but out of reach (its server gone, a forwarded session over): only X is
   // tried, or SDL goes on to Wayland, whose library prints a line of its own, then draws nowhere.
@@ -301,6 +304,9 @@ int DesktopHost::OpenWindow() {
 // The engine's screen is the window's pixels, as a phone's is its own; a recording opens with it.
 void DesktopHost::StartRecording() {
   if (!recording_) return;
+  // The clock and the ads follow the frames, as a replay's do.
+  services_.scriptClockStart = SecondsFromLocalTime(RealLocalTime());
+  network_.SetOpensByItself(true);
   launch_.screen = OutputSize(sdl_.renderer);
   launch_.prefsOpened = [this, words = FoundWords(services_, options_, launch_.screen)](PreferenceStore& store) {
     recorder_.Opening(words, store.Entries());
@@ -371,10 +377,14 @@ bool DesktopHost::Frame() {
   rested_ = 0;
   InputFrame frame = input_->TakeFrame();
   held_ = !frame.touches.empty();
-  // A recording steps the frames a replay steps: 1/60 s each.
+  // A recording steps the frames a replay steps, its clock and its ads with them.
   if (recording_) recorder_.FrameStarts();
-  engine.Step(recording_ ? 1.0f / 60 : step, std::move(frame));
-  if (recording_) recorder_.FrameDone();
+  engine.Step(recording_ ? kScriptFrame : step, std::move(frame));
+  if (recording_) {
+    services_.scriptSeconds += static_cast<double>(kScriptFrame);
+    network_.AdvanceTo(services_.scriptSeconds);
+    recorder_.FrameDone();
+  }
   if (drawn_) Presented();
   // A quit asked for in this frame (a button, a key, work from another thread) ends the window
   // now: resting first would leave it up until the next event.

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/DesktopServices.h"
 
+#include "platform/services/ScriptClock.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -31,7 +33,9 @@ Reachability DesktopServices::NetworkReachability() {
   return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
 
-LocalTime DesktopServices::Now() { return RealLocalTime(); }
+LocalTime DesktopServices::Now() {
+  return scriptClockStart ? ScriptLocalTime(*scriptClockStart, scriptSeconds) : RealLocalTime();
+}
 
 void DesktopServices::OpenUrl(const std::string& url) { opener.Open(url); }
 

@@ -29,6 +29,10 @@ class DesktopServices final : public AppServices {
   std::optional<Reachability> network;        // the machine's interfaces when unset
   bool android = false;
   LinkOpener opener;  // the one way out to the browser
+  // While recording, the clock is a script's: it starts at the wall's time and moves a frame a
+  // frame, as a replay's does.
+  std::optional<long long> scriptClockStart;
+  double scriptSeconds = 0;
 
  private:
   HostPaths paths_;
