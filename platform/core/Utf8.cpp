@@ -51,7 +51,7 @@ char32_t Next(std::string_view bytes, size_t& i) {
     return 0xFFFD;
   }
   auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
-  char32_t cp = scan.valid == 1 ? b(0) : b(0) & (0x7F >> scan.valid);
+  char32_t cp = scan.valid == 1 ? b(0) : b(0) & (0x7Fu >> scan.valid);
   for (size_t k = 1; k < scan.valid; ++k) cp = cp << 6 | (b(k) & 0x3F);
   i += scan.valid;
   return cp;

@@ -18,7 +18,7 @@ float Eased(Ease ease, float t) {
 }
 
 uint8_t Channel(const Track& track, double t) {
-  return track.Empty() ? 255 : static_cast<uint8_t>(std::clamp(track.At(t), 0.0f, 255.0f));
+  return track.Empty() ? uint8_t{255} : static_cast<uint8_t>(std::clamp(track.At(t), 0.0f, 255.0f));
 }
 
 }  // namespace
