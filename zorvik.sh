@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place:
 #   ./zorvik.sh play   install what is missing, build, start the game in a window
-#   ./zorvik.sh test   install what is missing, build plain, sanitized and with clang, run every test,
-#                      then fuzz the input parsers for a minute, then the browser build's tests
+#   ./zorvik.sh test   install what is missing, check the formatting, build with GCC and run every
+#                      test, build with clang under ASan + UBSan and run every test again, run the
+#                      thread tests under TSan, fuzz the input parsers for a minute, check the Debian
+#                      package, then the browser build's tests
+#   ./zorvik.sh package   build the Debian package into build/package/
 #   ./zorvik.sh web [--port N]   build the browser build into build/web/site and serve it on
 #                      127.0.0.1:N (8080); ./zorvik.sh web build only builds
 set -euo pipefail
@@ -14,7 +17,8 @@ packages=(
   libturbojpeg0-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-noto-color-emoji xdg-utils
   xvfb x11-apps imagemagick xdotool
-  clang-14 libclang-rt-14-dev clang-tidy-14
+  clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 lld ninja-build ccache
+  dpkg-dev lintian appstream desktop-file-utils
 )
 
 install_missing() {
@@ -72,7 +76,19 @@ web_test() {
   ZORVIK_SITE=build/web/site node --test web/test/*.test.js
 }
 
+# A machine that keeps its ccache folder builds again in seconds; a fresh one pays nothing extra.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+fi
+
 build() {
+  # A folder configured before the presets chose Ninja keeps its old generator: made anew.
+  if [ -f "build/$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "build/$1/CMakeCache.txt"; then
+    rm -rf "build/$1"
+  fi
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs" "${@:2}"
 }
@@ -90,23 +106,32 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    # The tree keeps the one format it was given (.clang-format).
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
     build ci
     ctest --preset ci -j "$jobs"
     tools/tidy.sh build/ci   # clang-tidy over the same sources (.clang-tidy)
-    build asan
-    ctest --preset asan -j "$jobs"   # the preset sets the sanitizer options and the leak suppressions
-    # The same tests built by clang, whose warnings differ from GCC's (about 3 minutes on two cores).
+    # Every test again, built by clang (its warnings differ from GCC's) under ASan and UBSan, with
+    # the libFuzzer targets made from the same objects; the preset sets the sanitizer options and
+    # the leak suppressions.
     build clang
     ctest --preset clang -j "$jobs"
     # The tests of work that crosses threads (the ad network's callbacks, the sound card opened
-    # on its own thread), under ThreadSanitizer:
-    # only their targets are built, which keeps this step to about a minute on two cores.
+    # on its own thread), under ThreadSanitizer: only their targets are built.
     build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -L threads -j "$jobs"
-    # Every libFuzzer target for 60 s, all at once (clang 14, ASan + UBSan).
-    build fuzz
-    tests/fuzz/run.sh build/fuzz 60
+    ctest --preset tsan -L threads -j "$jobs"
+    # Every libFuzzer target for 60 s, all at once.
+    tests/fuzz/run.sh build/clang 60
+    # The package from the plain build: its files, lintian, and the unpacked game playing a run.
+    packaging/check.sh build/ci
     web_test
+    ;;
+  package)
+    install_missing
+    build package
+    (cd build/package && cpack -G DEB >/dev/null)
+    deb=$(ls build/package/zorvik_*.deb)
+    echo "Built $deb; install it with: apt install ./$deb"
     ;;
   web)
     shift
@@ -122,7 +147,7 @@ case "${1:-}" in
     exec python3 web/serve.py build/web/site --port "$port"
     ;;
   *)
-    echo "usage: $0 play|test|web" >&2
+    echo "usage: $0 play|test|package|web" >&2
     exit 2
     ;;
 esac

@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/Match.h"
 
 namespace {
 
@@ -33,16 +34,15 @@ struct Include {
 };
 
 std::vector<Include> IncludesUnder(const std::string& top) {
-  static const std::regex kLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  static const zt::Pattern kLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Include> out;
   for (const auto& e : fs::recursive_directory_iterator(kRoot / top)) {
     std::string ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     std::ifstream in(e.path());
     std::string line;
-    std::smatch m;
     while (std::getline(in, line))
-      if (std::regex_search(line, m, kLine)) out.push_back({fs::relative(e.path(), kRoot).string(), m[1]});
+      if (const auto m = kLine.Search(line)) out.push_back({fs::relative(e.path(), kRoot).string(), m->at(1)});
   }
   return out;
 }

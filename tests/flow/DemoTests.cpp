@@ -3,10 +3,10 @@
 
 #include <stdlib.h>
 #include <filesystem>
-#include <regex>
 
 #include "platform/image/PngFile.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Match.h"
 
 namespace {
 
@@ -19,22 +19,20 @@ TEST(Demo, PlaysOneRunLineByLineAndLeavesAPictureOfEveryScreen) {
   std::vector<std::string> lines = r.Lines();
   ASSERT_GE(lines.size(), 4u);
   int steps = 0, found = 0;
-  const std::regex step(R"(step (\d+): (\d+) cards, (found the new picture|touched one seen before))");
+  const zt::Pattern step(R"(step (\d+): (\d+) cards, (found the new picture|touched one seen before))");
   for (const std::string& line : lines) {
-    std::smatch m;
-    if (!std::regex_match(line, m, step)) continue;
+    const auto m = step.Match(line);
+    if (!m) continue;
     ++steps;
-    EXPECT_EQ(std::stoi(m[1]), steps) << "steps count up one by one";
-    EXPECT_EQ(std::stoi(m[2]), steps + 2) << "each find adds a card";
-    found += m[3] == "found the new picture" ? 1 : 0;
+    EXPECT_EQ(std::stoi(m->at(1)), steps) << "steps count up one by one";
+    EXPECT_EQ(std::stoi(m->at(2)), steps + 2) << "each find adds a card";
+    found += m->at(3) == "found the new picture" ? 1 : 0;
   }
   ASSERT_GE(steps, 1);
-  std::smatch end;
-  ASSERT_TRUE(
-      std::regex_match(lines.back(), end, std::regex(R"(result: grade ([A-Z]), score (\d+); (\d+) pictures in (.*))")))
-      << lines.back();
-  EXPECT_EQ(std::stoi(end[2]), found) << "the score is the finds";
-  EXPECT_EQ(end[4], out);
+  const auto end = zt::Pattern(R"(result: grade ([A-Z]), score (\d+); (\d+) pictures in (.*))").Match(lines.back());
+  ASSERT_TRUE(end.has_value()) << lines.back();
+  EXPECT_EQ(std::stoi(end->at(2)), found) << "the score is the finds";
+  EXPECT_EQ(end->at(4), out);
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(out)) {
     files.push_back(e.path().filename().string());
@@ -44,7 +42,7 @@ TEST(Demo, PlaysOneRunLineByLineAndLeavesAPictureOfEveryScreen) {
     EXPECT_EQ(png->height, 960);
   }
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(std::to_string(files.size()), std::string(end[3]));
+  EXPECT_EQ(std::to_string(files.size()), end->at(3));
   for (const char* screen : {"main", "memorise", "quest", "result"})
     EXPECT_TRUE(std::any_of(files.begin(), files.end(),
                             [&](const std::string& f) { return f.find(screen) != std::string::npos; }))

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/flow/FlowSupport.h"
+#include "tests/support/Match.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(LaunchOptions, AMalformedOptionStopsBeforeAnythingStarts) {
     zt::RunResult r = zt::RunArgs(args, "dump\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "") << "something ran before the option was refused";
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("zorvik: [^\n]+\n"))) << r.err;
+    EXPECT_TRUE(zt::FullMatch(r.err, "zorvik: [^\n]+\n")) << r.err;
     EXPECT_TRUE(IsEmptyFolder(home.Path())) << "the launch touched the home folder";
   }
 }
@@ -78,7 +78,7 @@ TEST(LaunchOptions, HeadlessNeedsAScriptAndAScriptNeedsHeadless) {
     zt::RunResult r = zt::RunArgs(args, "dump\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("zorvik: [^\n]+\n"))) << r.err;
+    EXPECT_TRUE(zt::FullMatch(r.err, "zorvik: [^\n]+\n")) << r.err;
   }
 }
 
@@ -97,7 +97,7 @@ TEST(LaunchOptions, HelpAndVersionAnswerOnStandardOutput) {
     zt::RunResult r = zt::RunArgs(c.args);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::regex_match(r.out, std::regex(c.pattern))) << r.out;
+    EXPECT_TRUE(zt::FullMatch(r.out, c.pattern)) << r.out;
   }
 }
 
@@ -111,10 +111,10 @@ TEST(LaunchOptions, TheSeedInForceIsTheFirstLineAndReplaysTheRun) {
   zt::TempHome home;
   zt::RunResult drawn = zt::RunArgs({"--headless", "--home", home.Path().string(), "--script", "-"}, script);
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  std::smatch m;
   std::string first = drawn.Lines().at(0);
-  ASSERT_TRUE(std::regex_match(first, m, std::regex("P seed ([0-9]+)"))) << first;
-  zt::RunResult replay = zt::RunScript(script, ft::Seeded(std::stoull(m[1].str())));
+  const auto m = zt::Pattern("P seed ([0-9]+)").Match(first);
+  ASSERT_TRUE(m.has_value()) << first;
+  zt::RunResult replay = zt::RunScript(script, ft::Seeded(std::stoull(m->at(1))));
   EXPECT_EQ(replay.out, drawn.out) << "the printed seed must replay the run";
 }
 

@@ -1,11 +1,11 @@
 // Script lines of the headless driver: refusals, quoting, press, dump, restart and reload-scene.
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/flow/FlowSupport.h"
+#include "tests/support/Match.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ TEST(ScriptLines, ABadLineStopsTheRunNamingItsLineAndKeepsTheOutputBefore) {
     SCOPED_TRACE(c.line);
     zt::RunResult r = zt::RunScript(before + c.line + after);
     EXPECT_EQ(r.exitCode, 2);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(r.err, m, std::regex("error: line 5: ([^\n]+)\n"))) << r.err;
-    EXPECT_NE(m[1].str().find(c.mentions), std::string::npos) << "the reason does not name the culprit: " << m[1];
+    const auto m = zt::Pattern("error: line 5: ([^\n]+)\n").Match(r.err);
+    ASSERT_TRUE(m.has_value()) << r.err;
+    EXPECT_NE(m->at(1).find(c.mentions), std::string::npos) << "the reason does not name the culprit: " << m->at(1);
     ASSERT_FALSE(r.Lines().empty());
     EXPECT_EQ(r.Lines().back(), "J {\"GameManager.GuideUI.active\": true}") << "lines after the bad one ran";
     EXPECT_TRUE(good.out.starts_with(r.out)) << "the output before the bad line changed";

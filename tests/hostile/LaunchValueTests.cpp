@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/Harness.h"
+#include "tests/support/Match.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(LaunchValues, AnythingButTheStrictFormIsRefusedBeforeAnythingStarts) {
     zt::RunResult r = Launch(home, extra);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("zorvik: --[a-z]+[^\n]*\n"))) << r.err;
+    EXPECT_TRUE(zt::FullMatch(r.err, "zorvik: --[a-z]+[^\n]*\n")) << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
   }
 }
@@ -112,7 +112,7 @@ TEST(LaunchValues, AHomeThatIsNotAFolderIsRefusedUpFront) {
     } else {
       EXPECT_EQ(r.exitCode, 2);
       EXPECT_EQ(r.out, "");
-      EXPECT_TRUE(std::regex_match(r.err, std::regex("zorvik: --home: [^\n]+\n"))) << r.err;
+      EXPECT_TRUE(zt::FullMatch(r.err, "zorvik: --home: [^\n]+\n")) << r.err;
     }
   }
   std::ifstream in(file);

@@ -49,8 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MendedFault, PauseUnpauseInsideTheWindowKeepsTheTouchBlock) {
   for (bool showMenu : {true, false}) {
     SCOPED_TRACE(showMenu ? "Pause true" : "Pause false");
-    RunResult r = RunScript(StartRun() + "select newest\ncall MemoryController.Pause " + (showMenu ? "true" : "false") +
-                            "\ncall MemoryController.Unpause\ndump\nselect newest\nselect wrong\nwait 2\ndump\n");
+    // Appended, not added up: GCC 12 at -O2 takes a sum of temporaries here for an overflow.
+    std::string script = StartRun();
+    script += "select newest\ncall MemoryController.Pause ";
+    script += showMenu ? "true" : "false";
+    script += "\ncall MemoryController.Unpause\ndump\nselect newest\nselect wrong\nwait 2\ndump\n";
+    RunResult r = RunScript(script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 2u);
