@@ -8,10 +8,21 @@ cd "$(dirname "$0")/.."
 build=${1:-build/ci}
 [ -f "$build/compile_commands.json" ] || { echo "tidy: no $build/compile_commands.json (cmake --preset ci)" >&2; exit 2; }
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+db=$(mktemp -d)
+trap 'rm -rf "$log" "$db"' EXIT
 
-# The database is GCC's: clang does not know some of its warning options.
-run-clang-tidy-14 -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-Wno-unknown-warning-option \
+# The database is GCC's: clang does not know some of its warning options, nor read GCC's
+# precompiled headers (.gch). Each precompiled header is handed to clang as the text it was made
+# from, copied where no .gch stands beside it.
+cp "$build/compile_commands.json" "$db/"
+n=0
+for pch in $(grep -o -- '-include [^ "]*/cmake_pch\.hxx' "$build/compile_commands.json" | cut -d' ' -f2 | sort -u); do
+  n=$((n + 1))
+  mkdir -p "$db/pch$n"
+  cp "$pch" "$db/pch$n/cmake_pch.hxx"
+  sed -i "s#$pch#$db/pch$n/cmake_pch.hxx#g" "$db/compile_commands.json"
+done
+run-clang-tidy-14 -p "$db" -j "${TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-Wno-unknown-warning-option \
   "$PWD/(platform|Assets|app|tests|bench)/" >"$log" 2>&1 || true
 
 # One line per finding (a header's finding comes once, whichever file included it), minus the known ones.
