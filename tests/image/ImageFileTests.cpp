@@ -108,9 +108,10 @@ TEST(Encoders, RefuseWhatCannotBeEncoded) {
 class Folder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("zorvik_durable_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // A folder of its own: under node every process has the same pid, and the cases run at once.
+    std::string made = (fs::path(::testing::TempDir()) / "zorvik_durable_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    dir_ = made;
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Read(const fs::path& p) {
