@@ -67,13 +67,19 @@ void Capture::ReadyCapture() {
     if (o) o->SetActive(false);
   for (auto& o : EnableObjests)
     if (o) o->SetActive(true);
+  readied_ = true;
 }
 
-void Capture::CancelCapture() {
+void Capture::GiveBack() {
   for (auto& o : DisableObjests)
     if (o) o->SetActive(true);
   for (auto& o : EnableObjests)
     if (o) o->SetActive(false);
+  readied_ = false;
+}
+
+void Capture::CancelCapture() {
+  GiveBack();
   if (SoundManager* sound = SoundManager::instance()) sound->PlayClick();
 }
 
@@ -98,7 +104,12 @@ void Capture::StoragePermissionRequest() {
         *started = true;
         self->ImageCapture();
       },
-      [](const std::string&) {});
+      // No picture comes, so no save popup whose OK would give back what the press hid: the
+      // refusal gives it back (the way home, above all).
+      [self, started](const std::string&) {
+        if (*started || !self || !self->readied_) return;
+        self->GiveBack();
+      });
 }
 
 void Capture::ImageCapture() {

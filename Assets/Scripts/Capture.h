@@ -48,6 +48,8 @@ class Capture final : public zk::Component {
   void OnEnable() override;
   void OnDisable() override;
   bool CheckPermissions();
+  // Undoes ReadyCapture.
+  void GiveBack();
   zk::Routine CaptureImage();
   zk::Routine BlinkUI();
   void OnSuccess(const std::string& msg);
@@ -61,4 +63,5 @@ class Capture final : public zk::Component {
   std::string playLang;
   int successToken_ = 0;
   int errorToken_ = 0;
+  bool readied_ = false;  // what ReadyCapture changed is still in effect
 };

@@ -53,6 +53,48 @@ std::string Script(const std::string& answer) {
   return s;
 }
 
+// Save on the result screen hides the way home for the picture. Whatever the player answers to
+// the storage question, the way home is there again once it is over: after a refusal at once
+// (no picture, no save popup), after a grant once the save popup's OK is pressed.
+TEST(Capture, TheWayHomeComesBackWhateverTheAnswer) {
+  struct Case {
+    std::vector<std::string> grants;
+    std::string answer;  // empty: nothing is asked
+    bool homeAfterAnswer;
+  };
+  const Case cases[] = {
+      {{}, "answer deny", true},
+      {{kRead}, "answer deny", false},  // read was granted already: the picture is taken
+      {{}, "answer grant", false},
+      {{kRead, kWrite}, "", false},
+  };
+  for (const Case& c : cases) {
+    zt::RunOptions options;
+    options.args = {"--platform", "android", "--sdk", "29"};
+    for (const std::string& g : c.grants) options.args.insert(options.args.end(), {"--grant", g});
+    std::string label = std::to_string(c.grants.size()) + " granted, " + c.answer;
+    bool asksAtStart = std::find(c.grants.begin(), c.grants.end(), kWrite) == c.grants.end();
+    std::string script =
+        std::string(asksAtStart ? "answer deny\n" : "") +
+        "call GameManager.StartGame\ncall MemoryController.Challenge\nwait 0.5\nselect wrong\n"
+        "wait 2\npress SaveButton\ndump Capture.DisableObjests\n" +
+        (c.answer.empty() ? "" : c.answer + "\n") +
+        "frames 1\ndump Capture.DisableObjests\nwait 1\ndump GameManager.PopupSave\npress SaveOK\nframes "
+        "1\ndump Capture.DisableObjests\n";
+    zt::RunResult r = zt::RunScript(script, options);
+    ASSERT_EQ(r.exitCode, 0) << label << r.err;
+    std::vector<nlohmann::json> d = r.Dumps();
+    ASSERT_EQ(d.size(), 4u) << label << r.out;
+    EXPECT_FALSE(d[0]["Capture.DisableObjests[0].active"]) << label;
+    EXPECT_EQ(d[1]["Capture.DisableObjests[0].active"], c.homeAfterAnswer) << label;
+    bool pictured = !c.homeAfterAnswer;
+    EXPECT_EQ(d[2]["GameManager.PopupSave.active"], pictured) << label;
+    if (pictured) {
+      EXPECT_TRUE(d[3]["Capture.DisableObjests[0].active"]) << label;
+    }
+  }
+}
+
 struct RouteCase {
   std::vector<std::string> args;
   std::string answer;    // the player's answer to the request, if one is asked
