@@ -42,10 +42,12 @@ struct Window {
     Event(SDL_MOUSEBUTTONUP, p);
     game.Frames(1);
   }
-  void Escape() {
+  void Escape() { Key(SDLK_ESCAPE); }
+  void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     input.Handle(e);
     game.Engine().Step(1.0f / 60, input.TakeFrame());
   }
@@ -107,6 +109,38 @@ TEST(SystemOverlay, BackAnswersTheDialogWithItsBackButtonAndNeverReachesTheGame)
   EXPECT_FALSE(w.game.Game().QuitRequested()) << "Back on the main screen quits; the dialog had it";
   w.Escape();
   EXPECT_TRUE(w.game.Game().QuitRequested()) << "with the dialog gone Back is the game's again";
+}
+
+// A dialog takes every key while it shows: its own focus moves with Tab and the arrows, round
+// the ends, Enter and Space press what it rings; the game's focus under it is never reached.
+TEST(SystemOverlay, ADialogIsAnsweredByKeyboardAndKeysNeverReachTheGame) {
+  struct Case {
+    std::vector<std::pair<SDL_Keycode, Uint16>> keys;
+    std::vector<std::string> answered;
+  };
+  const Case cases[] = {
+      {{{SDLK_RETURN, KMOD_NONE}}, {}},  // nothing rung yet: Enter answers nothing
+      {{{SDLK_TAB, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}}, {"Deny"}},
+      {{{SDLK_TAB, KMOD_NONE}, {SDLK_RIGHT, KMOD_NONE}, {SDLK_SPACE, KMOD_NONE}}, {"Allow"}},
+      {{{SDLK_TAB, KMOD_SHIFT}, {SDLK_KP_ENTER, KMOD_NONE}}, {"Allow"}},
+      {{{SDLK_DOWN, KMOD_NONE}, {SDLK_DOWN, KMOD_NONE}, {SDLK_DOWN, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}}, {"Deny"}},
+      {{{SDLK_LEFT, KMOD_NONE}, {SDLK_UP, KMOD_NONE}, {SDLK_RETURN, KMOD_NONE}}, {"Deny"}},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    w.Key(SDLK_TAB);  // the game's focus on its first control, the name input
+    w.Key(SDLK_TAB);  // and on Start
+    ASSERT_NE(w.input.Focus(), nullptr);
+    const zk::SceneObject* gameFocus = w.input.Focus();
+    std::vector<std::string> log;
+    w.overlay.ShowDialog(TwoButtons(log));
+    w.game.Frames(1);
+    for (auto [key, mod] : c.keys) w.Key(key, mod);
+    EXPECT_EQ(log, c.answered) << c.keys.size();
+    EXPECT_EQ(w.input.Focus(), gameFocus) << "a key under the dialog moved the game's focus";
+    EXPECT_TRUE(w.Shown("MainUI")) << "a key under the dialog pressed Start";
+    EXPECT_EQ(w.overlay.Modal(), c.answered.empty());
+  }
 }
 
 TEST(SystemOverlay, ANoticeShowsForItsTimeAndTakesNoInput) {

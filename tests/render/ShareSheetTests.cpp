@@ -91,6 +91,26 @@ TEST(ShareSheet, ALinkThatWouldNotOpenIsShownToCopy) {
   EXPECT_FALSE(s.overlay.Modal());
 }
 
+// With no mail program the e-mail action's mailto: link fails to open: the notice shows and
+// copies the result's link, which is what the player wanted to send; other links stay as they are.
+TEST(ShareSheet, AMailThatWouldNotOpenOffersTheResultLink) {
+  Sheet s;
+  s.sheet.Open(kContent);
+  s.Draw();
+  s.PressRow(0);
+  ASSERT_EQ(s.opened.size(), 1u);
+  ASSERT_TRUE(s.opened[0].starts_with("mailto:"));
+  s.sheet.LinkFailed(s.opened[0]);
+  s.Draw();
+  EXPECT_EQ(s.overlay.TopDialogBody(), kContent.url);
+  s.Press(s.overlay.TopDialogButtons().at(0));
+  EXPECT_EQ(s.copied, std::vector<std::string>{kContent.url});
+  const std::string other = "mailto:?subject=x&body=y";
+  s.sheet.LinkFailed(other);
+  s.Draw();
+  EXPECT_EQ(s.overlay.TopDialogBody(), other);
+}
+
 // Waits for the opener's thread to learn how the program ended.
 std::vector<std::string> Failures(zk::LinkOpener& opener, bool expectSome) {
   std::vector<std::string> all;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,19 @@ constexpr zk::Vec2 kCanvas{1080, 1920};
 using zt::Capture;
 using zt::Have;
 using zt::XServer;
+
+const char* MissingTool() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!Have(tool)) return tool;
+  return nullptr;
+}
+
+// Where a test keeps its screenshots, in the build folder.
+fs::path ShotsFolder(const char* test) {
+  fs::path dir = fs::path(ZORVIK_WINDOW_SHOTS) / test;
+  fs::create_directories(dir);
+  return dir;
+}
 
 const char* ConvertTool() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
 
@@ -117,19 +131,56 @@ struct Shot {
 };
 
 bool Light(zk::Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool Amber(zk::Color c) { return c.r > 220 && c.g > 150 && c.b < 90; }
+// The window around the canvas is near black; the canvas's darkest blue is far from it.
+bool Letterbox(zk::Color c) { return c.r < 24 && c.g < 24 && c.b < 40; }
+bool StartShown(const Shot& s) { return s.Share({0, 60}, {560, 120}, Amber) > 0.5; }
+bool LowestGradeShown(const Shot& s) {
+  return s.Share({-440, -200}, {40, 700}, [](zk::Color c) { return c.r == 130 && c.g == 130 && c.b == 140; }) > 0.3;
+}
+
+// How long a window may take to show what was asked of it: long enough for a sanitizer's build
+// on a busy machine, and only ever waited out when it never comes.
+constexpr auto kPatience = 40s;
+
+// Polls `ready` until it holds or the patience runs out; whether it held.
+template <class F>
+bool WaitUntil(F ready, std::chrono::steady_clock::duration patience = kPatience) {
+  auto end = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 class Window {
  public:
-  Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log) : x_(x) {
+  Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log, std::vector<std::string> env = {})
+      : x_(x) {
     std::vector<std::string> full{ZORVIK_BINARY};
     full.insert(full.end(), args.begin(), args.end());
-    pid_ = zt::Spawn(full, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
-    for (int i = 0; i < 200 && id_.empty(); ++i) {
-      std::this_thread::sleep_for(100ms);
-      std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
+    env.push_back("DISPLAY=" + x.Display());
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    pid_ = zt::Spawn(full, env, log);
+    WaitUntil([&] {
+      std::istringstream found(x.Run("xdotool search --pid " + std::to_string(pid_) + " --name '^Zorvik$'"));
       found >> id_;
-    }
-    std::this_thread::sleep_for(1500ms);  // the splash goes
+      return !id_.empty();
+    });
+    // The splash goes: the main screen's amber start button shows.
+    if (!id_.empty()) WaitFor(log.parent_path() / "0-started.png", [](const Shot& s) { return StartShown(s); });
   }
   ~Window() {
     if (pid_ > 0) {
@@ -165,17 +216,33 @@ class Window {
   }
   void Keys(const std::string& keys) { x_.Run("xdotool key --window " + id_ + " --delay 60 " + keys); }
   void Type(const std::string& text) { x_.Run("xdotool type --window " + id_ + " --delay 60 '" + text + "'"); }
-  void Resize(int w, int h) {
+  // Resized, and drawn again at the new size: the letterbox round the canvas, the canvas inside it.
+  void Resize(int w, int h, const fs::path& file) {
     x_.Run("xdotool windowsize " + id_ + " " + std::to_string(w) + " " + std::to_string(h));
-    std::this_thread::sleep_for(700ms);
+    WaitFor(file, [&](const Shot& s) {
+      if (s.image.width != w || s.image.height != h) return false;
+      int cx = w / 2, cy = h / 2, bandX = static_cast<int>(s.view.x), bandY = static_cast<int>(s.view.y);
+      bool band = bandY >= 4 ? Letterbox(s.At(cx, bandY / 2)) : bandX < 4 || Letterbox(s.At(bandX / 2, cy));
+      return band && !Letterbox(s.At(cx, cy));
+    });
   }
   Shot Screenshot(const fs::path& file) {
-    std::this_thread::sleep_for(300ms);
     x_.Run("xwd -id " + id_ + " -silent | " + ConvertTool() + " xwd:- " + file.string());
     Shot s;
     if (auto img = zk::LoadPicturePng(file)) s.image = std::move(*img);
     s.view = zk::render::FitDesign(s.image.width, s.image.height, kCanvas);
     return s;
+  }
+  // Screenshots until one shows what `ready` asks for; the last one taken either way, for the
+  // test's own checks to say what was there instead.
+  template <class F>
+  Shot WaitFor(const fs::path& file, F ready) {
+    Shot last;
+    WaitUntil([&] {
+      last = Screenshot(file);
+      return !last.image.rgba.empty() && ready(last);
+    });
+    return last;
   }
 
  private:
@@ -205,20 +272,18 @@ std::vector<std::string> Tagged(const std::string& text, const char* prefix) {
 void MainThenStartByKeys(Window& window, const fs::path& mainShot, const fs::path& memoriseShot) {
   Shot main = window.Screenshot(mainShot);
   EXPECT_GT(main.Share({0, -520}, {1000, 200}, Light), 0.02) << "the title";
-  EXPECT_GT(main.Share({0, 60}, {560, 120}, [](zk::Color c) { return c.r > 220 && c.g > 150 && c.b < 90; }), 0.5)
-      << "the amber start button";
+  EXPECT_GT(main.Share({0, 60}, {560, 120}, Amber), 0.5) << "the amber start button";
   EXPECT_EQ(main.Cards(), 0);
   window.Keys("Tab");
   window.Type("Kim");
   window.Keys("Return");
-  Shot memorise = window.Screenshot(memoriseShot);
+  Shot memorise = window.WaitFor(memoriseShot, [](const Shot& s) { return s.Cards() == 2; });
   EXPECT_EQ(memorise.Cards(), 2) << "two pictures to remember";
   EXPECT_GT(memorise.Share({0, 640}, {1000, 200}, Light), 0.01) << "the hint to touch";
 }
 
 TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameState) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
   const fs::path shots = ZORVIK_WINDOW_SHOTS;
   fs::create_directories(shots);
   XServer x;
@@ -243,32 +308,34 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
   window.Click({0, 300});
   ASSERT_TRUE(game.Press("NextButton"));
   game.Wait(1.0);
-  std::this_thread::sleep_for(1000ms);
-  Shot quest = window.Screenshot(shots / "3-quest.png");
+  Shot quest = window.WaitFor(shots / "3-quest.png", [](const Shot& s) { return s.Cards() == 3; });
   EXPECT_EQ(quest.Cards(), 3);
 
-  // A touch on a card in the window and on the same card in step; then the step or the end.
-  auto touch = [&](zk::SceneObject* card) {
+  // A touch on a card in the window and on the same card in step; then, in the window, the next
+  // grid of one more card.
+  auto touch = [&](zk::SceneObject* card, int cardsAfter) {
     ASSERT_NE(card, nullptr);
     window.Click(Place(*card, scene));
     ASSERT_TRUE(game.Select(card));
     game.Wait(1.2);
-    std::this_thread::sleep_for(2400ms);
+    if (cardsAfter > 0) {
+      Shot next = window.WaitFor(shots / "step.png", [&](const Shot& s) { return s.Cards() == cardsAfter; });
+      EXPECT_EQ(next.Cards(), cardsAfter);
+    }
   };
   for (int find = 0; find < 3; ++find) {
-    if (find == 2) window.Resize(520, 980);  // a narrower window: the cards move, the clicks follow
-    touch(game.Newest());
+    // A narrower window: the cards move, the clicks follow.
+    if (find == 2) window.Resize(520, 980, shots / "resized.png");
+    touch(game.Newest(), 4 + find);
   }
   Shot grown = window.Screenshot(shots / "4-six-cards.png");
   EXPECT_EQ(grown.Cards(), 6) << "three finds add three cards";
   EXPECT_GT(grown.Share({0, -880}, {600, 100}, Light), 0.01) << "the step label";
 
-  touch(game.AnyWrong());
-  Shot result = window.Screenshot(shots / "5-result.png");
+  touch(game.AnyWrong(), 0);
+  Shot result = window.WaitFor(shots / "5-result.png", LowestGradeShown);
   EXPECT_EQ(result.Cards(), 0);
-  EXPECT_GT(result.Share({-440, -200}, {40, 700}, [](zk::Color c) { return c.r == 130 && c.g == 130 && c.b == 140; }),
-            0.3)
-      << "three finds: the grey panel of the lowest grade";
+  EXPECT_TRUE(LowestGradeShown(result)) << "three finds: the grey panel of the lowest grade";
   EXPECT_GT(result.Share({0, 360}, {900, 100}, Light), 0.02) << "the score line";
   EXPECT_EQ(game.Game().score, "3");
 
@@ -296,10 +363,8 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
 // Not recording, the game's scene is built while the window opens: the same screens come up, and
 // keys and touches play them.
 TEST(Window, WithoutARecordingTheSceneBuiltBesideTheWindowPlaysTheSame) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
-  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "plain";
-  fs::create_directories(shots);
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = ShotsFolder("plain");
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
   zt::TempHome home;
@@ -307,13 +372,88 @@ TEST(Window, WithoutARecordingTheSceneBuiltBesideTheWindowPlaysTheSame) {
   ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
   MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
   window.Click({0, 300});
-  std::this_thread::sleep_for(2000ms);
-  EXPECT_EQ(window.Screenshot(shots / "3-quest.png").Cards(), 3) << "a touch goes on to the board";
+  EXPECT_EQ(window.WaitFor(shots / "3-quest.png", [](const Shot& s) { return s.Cards() == 3; }).Cards(), 3)
+      << "a touch goes on to the board";
   EXPECT_EQ(window.Close(), 0);
   std::ifstream file(home.Path() / ".local/state/zorvik/zorvik.log");
   std::string log((std::istreambuf_iterator<char>(file)), {});
   for (const char* line : {"D setLanguage() >>> en", "D window: software renderer", "D window: first frame presented"})
     EXPECT_NE(log.find(line), std::string::npos) << "no " << line << " in the log";
+}
+
+// The share sheet and the dialogs of the system layer by keyboard alone: while one shows it has
+// every key, with a ring of its own, and nothing under it is reached. The link opener is a stand-in
+// on the PATH that notes each link and, as with no mail program, refuses mailto: links.
+TEST(Window, TheShareSheetIsPlayedByKeyboardAndNothingUnderItIsReached) {
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = ShotsFolder("sheet");
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home;
+  const fs::path bin = home.Path() / "bin", opened = home.Path() / "opened.txt", recording = shots / "play.txt";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string()
+                                  << "'\ncase \"$1\" in mailto:*) exit 3;; esac\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Window window(x, {"--home", home.Path().string(), "--seed", "11", "--record", recording.string()},
+                shots / "window.log", {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
+
+  zt::GameOptions options;
+  options.seed = 11;
+  zt::GameFixture game(options);
+  MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
+  game.GetScene().FindComponent<zk::TextInput>()->SetText("Kim");
+  ASSERT_TRUE(game.Press("StartButton"));
+  window.Click({0, 300});
+  ASSERT_TRUE(game.Press("NextButton"));
+  game.Wait(1.0);
+  window.WaitFor(shots / "3-quest.png", [](const Shot& s) { return s.Cards() == 3; });
+  window.Click(Place(*game.AnyWrong(), game.GetScene()));
+  ASSERT_TRUE(LowestGradeShown(window.WaitFor(shots / "4-result.png", LowestGradeShown)));
+
+  auto shares = [&] { return Occurrences(ReadAll(recording), "#P share "); };
+  // The sheet's pale panel over the lower part of the canvas.
+  auto sheetShown = [](const Shot& s) {
+    return s.Share({0, 700}, {900, 60}, [](zk::Color c) { return c.r >= 220 && c.g >= 228 && c.b >= 245; }) > 0.8;
+  };
+  window.Keys("Tab Tab Tab Return");  // the way home, Restart, Share
+  ASSERT_TRUE(WaitUntil([&] { return shares() == 1; })) << "Enter on Share shares once";
+  ASSERT_TRUE(sheetShown(window.WaitFor(shots / "5-sheet.png", sheetShown)));
+  // The sheet's rows from the top: copy link, open link, e-mail, 144 units apart; a ring sits in
+  // the gap above its row.
+  auto ringOnOpenLink = [](const Shot& s) {
+    return s.Share({0, 627}, {900, 6}, [](zk::Color c) { return c.b > 200 && c.r < 60; }) > 0.5;
+  };
+  Shot before = window.Screenshot(shots / "6-sheet-unfocused.png");
+  EXPECT_FALSE(ringOnOpenLink(before));
+  // With nothing of the sheet's focused Enter does nothing, least of all press Share again.
+  window.Keys("Return Tab Tab");
+  EXPECT_TRUE(ringOnOpenLink(window.WaitFor(shots / "7-sheet-open-link.png", ringOnOpenLink)))
+      << "the ring of the sheet's own focus on its second row";
+  window.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(opened) && !ReadAll(opened).empty(); })) << "open link";
+  std::string link = ReadAll(opened);
+  EXPECT_TRUE(link.starts_with("http://") && link.find("level_result.php?result=") != std::string::npos) << link;
+  EXPECT_EQ(shares(), 1u) << "a key on the sheet reached Share under it";
+
+  // Again from Share, which kept the game's focus; Up goes round to the last row, e-mail. With no
+  // mail program the dialog offers the result's link, and Escape closes it.
+  window.Keys("Return");
+  ASSERT_TRUE(WaitUntil([&] { return shares() == 2; }));
+  window.WaitFor(shots / "8-sheet-again.png", sheetShown);
+  window.Keys("Up Return");
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(ReadAll(opened), "mailto:") == 1; }));
+  auto dialogShown = [](const Shot& s) {
+    return s.Share({0, 0}, {700, 40}, [](zk::Color c) { return c.r >= 245 && c.g >= 245 && c.b >= 248; }) > 0.5;
+  };
+  ASSERT_TRUE(dialogShown(window.WaitFor(shots / "9-no-mail.png", dialogShown)));
+  window.Keys("Escape");
+  Shot after = window.WaitFor(shots / "10-closed.png", [&](const Shot& s) { return !dialogShown(s); });
+  EXPECT_TRUE(LowestGradeShown(after)) << "Escape on the dialog closed it and left the result screen";
+  EXPECT_EQ(shares(), 2u);
+  EXPECT_EQ(window.Close(), 0);
 }
 
 // A display named but out of reach (its server gone, a forwarded session over): the game's one

@@ -53,10 +53,7 @@ bool DesktopInput::OverlayTakes(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT || !overlay_->PointerUp(at(e.button.x, e.button.y))) return false;
       break;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK) return overlay_->Modal();
-      if (e.key.repeat) return overlay_->Modal();
-      return overlay_->BackKey();
+    case SDL_KEYDOWN: return overlay_->KeyDown(e.key);
     case SDL_MOUSEMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -42,15 +42,19 @@ class SheetLayer final : public OverlayLayer {
       slots_.push_back({center, size});
       p.Fill(center, size, kButton, kRow / 2);
       p.Text(a.label, center.x, center.y - 28, inner - 40, 44, kButtonInk, true);
+      if (focus_.At() == slots_.size() - 1) p.Ring(center, size, kRow / 2, kButtonInk);
       y += kRow + kGap;
     }
+  }
+
+  void Key(LayerKey key) override {
+    if (std::optional<size_t> chosen = focus_.Key(key, actions_.size())) Run(*chosen);
   }
 
   bool Press(Vec2 down, Vec2 up) override {
     for (size_t i = 0; i < slots_.size(); ++i)
       if (Tapped(down, up, slots_[i].first, slots_[i].second)) {
-        done = true;
-        if (actions_[i].run) actions_[i].run();
+        Run(i);
         return true;
       }
     if (down.y < top_ && up.y < top_) done = true;
@@ -63,8 +67,15 @@ class SheetLayer final : public OverlayLayer {
   }
 
  private:
+  void Run(size_t i) {
+    if (done) return;
+    done = true;
+    if (actions_[i].run) actions_[i].run();
+  }
+
   std::string title_, link_;
   std::vector<Action> actions_;
+  LayerFocus focus_;
   std::vector<std::pair<Vec2, Vec2>> slots_;
   float top_ = 0;
 };
@@ -111,14 +122,20 @@ void OverlayShareSheet::Open(const ShareContent& content) {
          if (a.open) a.open(url);
        }},
       {OwnWords("e-mail"),
-       [a, url, subject] {
-         if (a.open) a.open(MailtoLink(subject, url));
+       [this, a, url, subject] {
+         std::string mail = MailtoLink(subject, url);
+         mailed_[mail] = url;
+         if (a.open) a.open(mail);
        }},
   };
   overlay_.Push(std::make_unique<SheetLayer>(subject, url, std::move(actions)));
 }
 
-void OverlayShareSheet::LinkFailed(const std::string& url) {
+void OverlayShareSheet::LinkFailed(const std::string& failed) {
+  // With no mail program the player still wants the result's link, not the mail it was put in.
+  auto mail = mailed_.find(failed);
+  const std::string url = mail != mailed_.end() ? mail->second : failed;
+  if (mail != mailed_.end()) mailed_.erase(mail);
   ShareActions a = actions_;
   SystemOverlay& overlay = overlay_;
   Dialog d;

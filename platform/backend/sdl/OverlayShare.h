@@ -3,6 +3,7 @@
 // system overlay: the sheet shows the subject and the link with "copy link", "open link" and
 // "e-mail"; the notice shows the link with "copy link".
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/backend/sdl/SystemOverlay.h"
@@ -25,12 +26,13 @@ class OverlayShareSheet final : public ShareSheet {
  public:
   OverlayShareSheet(SystemOverlay& overlay, ShareActions actions) : overlay_(overlay), actions_(std::move(actions)) {}
   void Open(const ShareContent& content) override;
-  // The notice for a link the opener could not open.
+  // The notice for a link the opener could not open; for a mail of the sheet's, its result link.
   void LinkFailed(const std::string& url);
 
  private:
   SystemOverlay& overlay_;
   ShareActions actions_;
+  std::map<std::string, std::string> mailed_;  // mailto: links handed out, to the link each carries
 };
 
 }  // namespace zk

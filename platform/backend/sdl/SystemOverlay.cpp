@@ -43,7 +43,12 @@ class DialogLayer final : public OverlayLayer {
       const Slot& s = slots_[i];
       p.Fill(s.center, s.size, main ? kAccent : kAccentPale, kButtonHeight / 2);
       p.Text(dialog_.buttons[i].label, s.center.x, s.center.y - 28, s.size.x - 24, 44, main ? kCard : kAccent, true);
+      if (focus_.At() == i) p.Ring(s.center, s.size, kButtonHeight / 2, kAccent);
     }
+  }
+
+  void Key(LayerKey key) override {
+    if (std::optional<size_t> chosen = focus_.Key(key, dialog_.buttons.size())) Choose(*chosen);
   }
 
   bool Press(Vec2 down, Vec2 up) override {
@@ -62,6 +67,7 @@ class DialogLayer final : public OverlayLayer {
   }
 
   const std::string& Title() const { return dialog_.title; }
+  const std::string& Body() const { return dialog_.body; }
   std::vector<Vec2> Centers() const {
     std::vector<Vec2> out;
     for (const Slot& s : slots_) out.push_back(s.center);
@@ -92,6 +98,7 @@ class DialogLayer final : public OverlayLayer {
 
   Dialog dialog_;
   std::vector<Slot> slots_;
+  LayerFocus focus_;
 };
 
 class NoticeLayer final : public OverlayLayer {
@@ -116,6 +123,17 @@ class NoticeLayer final : public OverlayLayer {
 };
 
 }  // namespace
+
+std::optional<size_t> LayerFocus::Key(LayerKey key, size_t controls) {
+  if (controls == 0) return std::nullopt;
+  if (at_ && *at_ >= controls) at_.reset();
+  switch (key) {
+    case LayerKey::Activate: return at_;
+    case LayerKey::Next: at_ = at_ ? (*at_ + 1) % controls : 0; break;
+    case LayerKey::Previous: at_ = at_ ? (*at_ + controls - 1) % controls : controls - 1; break;
+  }
+  return std::nullopt;
+}
 
 bool Tapped(Vec2 down, Vec2 up, Vec2 center, Vec2 size) {
   auto inside = [&](Vec2 p) {
@@ -142,20 +160,43 @@ void OverlayPainter::Fill(Vec2 center, Vec2 size, Color color, float radius) {
     SDL_RenderFillRect(renderer_, &dst);
     return;
   }
-  std::string key = "fill:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius * s);
+  render::ShapeStyle style;
+  style.width = w;
+  style.height = h;
+  style.radius = radius * s;
+  Shape("fill:", style, dst, color);
+}
+
+void OverlayPainter::Shape(const char* kind, const render::ShapeStyle& style, const SDL_Rect& dst, Color color) {
+  std::string key =
+      kind + std::to_string(style.width) + "x" + std::to_string(style.height) + ":" + std::to_string(style.radius);
   render::CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
-    render::ShapeStyle style;
-    style.width = w;
-    style.height = h;
-    style.radius = radius * s;
     render::SurfacePtr surface = render::DrawShape(style);
-    t = &cache_.Put(key, {render::Upload(renderer_, surface.get()), w, h, {}, 0}, frame_);
+    t = &cache_.Put(key, {render::Upload(renderer_, surface.get()), style.width, style.height, {}, 0}, frame_);
   }
   if (!t->texture) return;
   SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(t->texture.get(), color.a);
   SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
+}
+
+void OverlayPainter::Ring(Vec2 center, Vec2 size, float radius, Color color) {
+  constexpr float kGap = 10, kWidth = 6;
+  float s = viewport_.scale, reach = kGap + kWidth;
+  int w = static_cast<int>(std::lround((size.x + 2 * reach) * s)),
+      h = static_cast<int>(std::lround((size.y + 2 * reach) * s));
+  if (w <= 0 || h <= 0) return;
+  render::ShapeStyle style;
+  style.width = w;
+  style.height = h;
+  style.radius = (radius + reach) * s;
+  style.top = style.bottom = {255, 255, 255, 0};
+  style.outline = Color{255, 255, 255, 255};
+  style.outlineWidth = std::max(2.0f, kWidth * s);
+  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + center.x * s - w / 2.0f)),
+               static_cast<int>(std::lround(viewport_.y + center.y * s - h / 2.0f)), w, h};
+  Shape("ring:", style, dst, color);
 }
 
 render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color, bool bold) const {
@@ -261,6 +302,33 @@ bool SystemOverlay::BackKey() {
   return false;
 }
 
+bool SystemOverlay::KeyDown(const SDL_KeyboardEvent& key) {
+  SDL_Keycode k = key.keysym.sym;
+  if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) return key.repeat ? Modal() : BackKey();
+  std::optional<LayerKey> what;
+  switch (k) {
+    case SDLK_TAB: what = (key.keysym.mod & KMOD_SHIFT) ? LayerKey::Previous : LayerKey::Next; break;
+    case SDLK_DOWN:
+    case SDLK_RIGHT: what = LayerKey::Next; break;
+    case SDLK_UP:
+    case SDLK_LEFT: what = LayerKey::Previous; break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (!key.repeat) what = LayerKey::Activate;  // a held key presses once
+      break;
+    default: break;
+  }
+  // The top live modal layer answers; a handler may push a new layer, so walk by index.
+  for (size_t i = layers_.size(); i-- > 0;) {
+    OverlayLayer& l = *layers_[i];
+    if (l.Done(now_) || !l.Modal()) continue;
+    if (what) l.Key(*what);
+    return true;
+  }
+  return false;
+}
+
 void SystemOverlay::Draw(const render::Viewport& viewport, double now) {
   now_ = now;
   Prune(now);
@@ -285,6 +353,11 @@ const DialogLayer* TopDialog(const std::vector<std::unique_ptr<OverlayLayer>>& l
 std::string SystemOverlay::TopDialogTitle() const {
   const DialogLayer* d = TopDialog(layers_);
   return d ? d->Title() : "";
+}
+
+std::string SystemOverlay::TopDialogBody() const {
+  const DialogLayer* d = TopDialog(layers_);
+  return d ? d->Body() : "";
 }
 
 std::vector<Vec2> SystemOverlay::TopDialogButtons() const {

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/Shapes.h"
 #include "platform/render/TextureCache.h"
 
 namespace zk {
@@ -27,9 +29,13 @@ class OverlayPainter {
   float Text(std::string_view text, float centerX, float top, float width, float fontSize, Color color,
              bool bold = false);
   float TextHeight(std::string_view text, float width, float fontSize, bool bold = false);
+  // The keyboard's ring around a control of a layer, a little outside its box.
+  void Ring(Vec2 center, Vec2 size, float radius, Color color);
   Vec2 Canvas() const { return viewport_.canvas; }
 
  private:
+  // A shape made once per size, tinted by `color` as it is copied.
+  void Shape(const char* kind, const render::ShapeStyle& style, const SDL_Rect& dst, Color color);
   render::TextStyle Style(float width, float fontSize, Color color, bool bold) const;
   // Where a text's count of lines is kept, by size, width, weight and order of faces.
   std::string LinesKey(std::string_view text, const render::TextStyle& style) const;
@@ -53,6 +59,21 @@ constexpr Color kAccentPale{225, 236, 252, 255};
 // on a layer's control.
 bool Tapped(Vec2 down, Vec2 up, Vec2 center, Vec2 size);
 
+// The keys a layer answers; Back is apart (OverlayLayer::Back).
+enum class LayerKey { Next, Previous, Activate };
+
+// Where the keyboard is among a layer's controls, in the order they are laid out: none until a
+// key moves it, then around the ends.
+class LayerFocus {
+ public:
+  // The control to activate for `key`, if it is one; moves the focus otherwise.
+  std::optional<size_t> Key(LayerKey key, size_t controls);
+  std::optional<size_t> At() const { return at_; }
+
+ private:
+  std::optional<size_t> at_;
+};
+
 class OverlayLayer {
  public:
   virtual ~OverlayLayer() = default;
@@ -61,6 +82,8 @@ class OverlayLayer {
   virtual bool Press(Vec2 down, Vec2 up) = 0;
   // The Back key; true when the layer took it.
   virtual bool Back() { return Modal(); }
+  // A key of the keyboard, only ever given to the top modal layer.
+  virtual void Key(LayerKey) {}
   // A modal layer takes every press, on it or beside it.
   virtual bool Modal() const { return true; }
   // A layer that is done goes away before the next frame is drawn.
@@ -105,10 +128,14 @@ class SystemOverlay {
   bool PointerDown(Vec2 design);
   bool PointerUp(Vec2 design);
   bool BackKey();
+  // Every key comes here first. True when the overlay takes it: while a modal layer shows it
+  // takes them all, and the top one answers with its own focus; nothing beneath sees a key.
+  bool KeyDown(const SDL_KeyboardEvent& key);
   void Draw(const render::Viewport& viewport, double now);
 
   // The dialog on top: its title (empty when none) and where its buttons were last drawn.
   std::string TopDialogTitle() const;
+  std::string TopDialogBody() const;
   std::vector<Vec2> TopDialogButtons() const;
 
  private:
