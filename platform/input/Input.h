@@ -18,6 +18,10 @@ enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Enter, Backspace, Escap
 std::optional<NavKey> NavKeyFromWord(std::string_view word);
 const char* NavKeyWord(NavKey key);
 
+// What a text input's own editing keys do to it, at its caret; Compose carries the text an input
+// method is composing.
+enum class TextEdit { Left, Right, Home, End, DeleteBack, DeleteForward, SelectAll, Copy, Cut, Compose };
+
 // One thing the player did to the UI, in the order it came. Pointer points are in the canvas's
 // design units as the screen shows them (the camera's zoom is the UI's to undo).
 struct InputEvent {
@@ -29,11 +33,13 @@ struct InputEvent {
     PointerCancel,
     Key,
     Text,
+    Edit,  // of the input being typed into
   };
   Kind kind = Kind::PointerMove;
   Vec2 point;
   NavKey key = NavKey::Tab;
   std::string text;
+  TextEdit edit = TextEdit::End;
 };
 
 // What the host saw for one frame; the backend fills it before the frame runs, and the engine

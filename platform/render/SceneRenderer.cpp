@@ -99,6 +99,7 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   DrawBackdrop(scene, outW, outH);
   list_.SetClip({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
   caretText_ = nullptr;
+  editing_ = nullptr;
   hiddenText_ = nullptr;
   inputText_ = nullptr;
   SceneObject& root = scene.Root();
@@ -201,6 +202,7 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
       // While typing, the caret replaces the hint.
       caretText_ = input->textComponent.Get();
       hiddenText_ = input->placeholder.Get();
+      editing_ = input;
     }
   }
   if (const auto* text = node.GetComponent<Text>(); text && text->Enabled() && text != hiddenText_)
@@ -385,14 +387,34 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
     list_.SetClip(SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{});
     clipped = true;
   }
+  const TextInput* editing = &text == caretText_ ? editing_ : nullptr;
+  // Everything selected: the text on the system's pale selection colour.
+  if (editing && editing->AllSelected()) list_.Fill({x, y, w, h}, {170, 200, 250, 255});
   list_.Copy(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
+  // Within the one line of an input: how far in its text's first `bytes` reach.
+  auto along = [&](size_t bytes) {
+    const TextLine& line = t->lines.back();
+    if (bytes >= text.text.size()) return x + static_cast<int>(static_cast<float>(line.x + line.width) * k);
+    return x +
+           static_cast<int>(static_cast<float>(line.x + MeasureLine(*fonts_, text.text.substr(0, bytes), style)) * k);
+  };
+  if (editing && !editing->Composing().empty() && !t->lines.empty()) {
+    // What the input method is composing is underlined until it is committed.
+    const TextLine& line = t->lines.back();
+    int from = along(editing->Caret()), to = along(editing->CaretShown());
+    list_.Fill(
+        {from, y + static_cast<int>(static_cast<float>(line.y + line.height) * k) - Px(6 * s), to - from, Px(3 * s)},
+        text.color);
+  }
   if (caret) {
-    // After the last line's end, or in the middle of an empty input.
+    // At the input's caret, or in the middle of an empty input.
     int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
     if (!t->lines.empty()) {
       const TextLine& last = t->lines.back();
-      cx =
-          x + static_cast<int>(static_cast<float>(last.x + last.end) * k) + (last.rightToLeft ? -Px(8 * s) : Px(4 * s));
+      size_t at = editing ? editing->CaretShown() : text.text.size();
+      cx = at < text.text.size() ? along(at) + Px(4 * s)
+                                 : x + static_cast<int>(static_cast<float>(last.x + last.end) * k) +
+                                       (last.rightToLeft ? -Px(8 * s) : Px(4 * s));
       cy = y + static_cast<int>(static_cast<float>(last.y + last.height / 2) * k);
     }
     list_.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);

@@ -22,6 +22,7 @@ class Scene;
 class SceneObject;
 class Image;
 class Text;
+class TextInput;
 }  // namespace zk
 
 namespace zk::render {
@@ -128,6 +129,7 @@ class SceneRenderer {
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
   const Text* inputText_ = nullptr;
+  const TextInput* editing_ = nullptr;  // the input being typed into: its caret, selection, composition
   uint64_t frame_ = 0;
   DrawList list_;
   int listW_ = 0, listH_ = 0;  // the output the list was made for

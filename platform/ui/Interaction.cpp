@@ -1,5 +1,6 @@
 #include "platform/ui/Interaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,25 @@ bool TakesTouches(const SceneObject& n) {
   return (b && b->interactable && b->Enabled()) || n.GetComponent<TextInput>() != nullptr;
 }
 
+// Rows from the top, each from the left, as the screen is read: a control is in the row of the
+// first one above it whose middle lies within half its own height.
+void SortInReadingOrder(std::vector<SceneObject*>& nodes) {
+  std::vector<std::pair<Box, SceneObject*>> boxes;
+  for (SceneObject* n : nodes) boxes.push_back({WorldBox(*n), n});
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [](const auto& a, const auto& b) { return a.first.center.y < b.first.center.y; });
+  for (size_t row = 0; row < boxes.size();) {
+    size_t end = row + 1;
+    while (end < boxes.size() && boxes[end].first.center.y - boxes[row].first.center.y <
+                                     std::min(boxes[row].first.size.y, boxes[end].first.size.y) / 2)
+      ++end;
+    std::stable_sort(boxes.begin() + static_cast<long>(row), boxes.begin() + static_cast<long>(end),
+                     [](const auto& a, const auto& b) { return a.first.center.x < b.first.center.x; });
+    row = end;
+  }
+  for (size_t i = 0; i < boxes.size(); ++i) nodes[i] = boxes[i].second;
+}
+
 }  // namespace
 
 Interaction::~Interaction() {
@@ -37,6 +57,15 @@ bool Interaction::Dispatch(const InputEvent& e) {
     case InputEvent::Kind::PointerCancel: CancelPress(); break;
     case InputEvent::Kind::Key: return Key(e.key);
     case InputEvent::Kind::Text: Type(e.text); break;
+    case InputEvent::Kind::Edit:
+      if (TextInput* t = typing_.Get()) {
+        std::string before = t->GetText();
+        if ((e.edit == TextEdit::Copy || e.edit == TextEdit::Cut) && onCopy && !t->Selected().empty())
+          onCopy(t->Selected());
+        t->Apply(e.edit, e.text);
+        if (t->GetText() != before && onTyped) onTyped(*t);
+      }
+      break;
   }
   return false;
 }
@@ -99,7 +128,7 @@ void Interaction::StopTyping() {
 void Interaction::Type(std::string_view text) {
   TextInput* t = typing_.Get();
   if (!t) return;
-  t->SetText(t->GetText() + std::string(text));
+  t->Insert(text);
   if (onTyped) onTyped(*t);
 }
 
@@ -173,6 +202,7 @@ std::vector<SceneObject*> Interaction::Reachable() const {
     for (int i = 0; i < n.ChildCount(); ++i) walk(*n.Child(i), ChildBox(box, *n.Child(i)));
   };
   for (int i = 0; i < root.ChildCount(); ++i) walk(*root.Child(i), ChildBox(CanvasBox(scene_), *root.Child(i)));
+  SortInReadingOrder(out);
   return out;
 }
 

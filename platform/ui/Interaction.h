@@ -48,8 +48,8 @@ class Interaction {
   const SceneObject* Focus() const;
   // The name input being typed into, if any.
   TextInput* Typing() const { return typing_.Get(); }
-  // Controls Tab reaches, in tree order: shown, interactable, not covered by anything that takes
-  // touches. Buttons and text inputs.
+  // Controls Tab reaches, in reading order: shown, interactable, not covered by anything that
+  // takes touches. Buttons and text inputs.
   std::vector<SceneObject*> Reachable() const;
 
   // Told when the name input starts or stops taking keys (the window shows its text input then).
@@ -58,6 +58,8 @@ class Interaction {
   // input's text.
   std::function<void(const InputEvent& e)> onEvent;
   std::function<void(const TextInput& input)> onTyped;
+  // Told what the input being typed into gives to copy (the window puts it on the clipboard).
+  std::function<void(const std::string& text)> onCopy;
 
  private:
   void StartTyping(TextInput& input);

@@ -105,9 +105,12 @@ std::vector<std::string> Names(const std::vector<zk::SceneObject*>& nodes) {
 TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTheFocusedOne) {
   Desk d;
   auto& field = d.game.Component<zk::TextInput>();
+  // In reading order: the top bar, then down the screen, each row from the left.
   EXPECT_EQ(Names(d.input.Reachable()),
-            (std::vector<std::string>{"InputField", "StartButton", "GuideButton", "MusicButton", "FxButton",
-                                      "QuitButton", "BtnAdfree", "RewardButton", "LanguageButton"}));
+            (std::vector<std::string>{"LanguageButton", "QuitButton", "InputField", "StartButton", "GuideButton",
+                                      "RewardButton", "MusicButton", "FxButton", "BtnAdfree"}));
+  d.Key(SDLK_TAB);
+  d.Key(SDLK_TAB);
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("InputField"));
   EXPECT_TRUE(field.focused) << "the focused input takes the keys";
@@ -118,20 +121,125 @@ TEST(DesktopInput, TabWalksTheReachableControlsFromTheNameInputAndEnterPressesTh
   EXPECT_EQ(field.GetText(), "Jo");
   d.Key(SDLK_TAB);
   EXPECT_EQ(d.input.Focus(), &d.game.Object("GuideButton"));
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("LanguageButton")) << "Shift+Tab wraps from the first to the last";
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  d.Key(SDLK_TAB, KMOD_LSHIFT);
-  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton"));
+  for (int i = 0; i < 5; ++i) d.Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("BtnAdfree")) << "Shift+Tab wraps from the first to the last";
+  d.Key(SDLK_TAB);
+  d.Key(SDLK_TAB);
+  EXPECT_EQ(d.input.Focus(), &d.game.Object("QuitButton")) << "Tab wraps from the last to the first";
   d.Key(SDLK_RETURN);
   EXPECT_TRUE(d.Shown("PopupClose"));
   // Under the popup only its own buttons can be reached, and the focus moves onto them.
   EXPECT_EQ(Names(d.input.Reachable()), (std::vector<std::string>{"CloseOK", "CloseCancel"}));
   d.input.TakeFrame();
   EXPECT_EQ(d.input.Focus(), &d.game.Object("CloseOK"));
+}
+
+// SDL keeps a clipboard of its own once its video is up, with no display at all.
+struct OwnClipboard {
+  OwnClipboard() {
+    for (const char* driver : {"offscreen", "dummy"})
+      if (!up) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      }
+  }
+  ~OwnClipboard() {
+    if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool up = false;
+};
+
+// The name input edits as inputs do: the caret moves by the characters a reader sees, Home and
+// End, both deletes, select all, copy and paste; each case types, then edits.
+TEST(DesktopInput, TheNameInputEditsAtItsCaretByWholeCharacters) {
+  struct Step {
+    SDL_Keycode key;  // 0: type `text` instead
+    Uint16 mod;
+    const char* text;
+  };
+  struct Case {
+    const char* typed;
+    std::vector<Step> steps;
+    const char* want;
+  };
+  const Step left{SDLK_LEFT, 0, ""}, right{SDLK_RIGHT, 0, ""}, home{SDLK_HOME, 0, ""}, end{SDLK_END, 0, ""},
+      back{SDLK_BACKSPACE, 0, ""}, del{SDLK_DELETE, 0, ""}, all{SDLK_a, KMOD_LCTRL, ""}, copy{SDLK_c, KMOD_LCTRL, ""},
+      cut{SDLK_x, KMOD_LCTRL, ""}, paste{SDLK_v, KMOD_LCTRL, ""};
+  auto type = [](const char* t) { return Step{0, 0, t}; };
+  const Case cases[] = {
+      {"abc", {left, type("X")}, "abXc"},
+      {"abc", {left, left, back}, "bc"},
+      {"abc", {home, del}, "bc"},
+      {"abc", {home, type("X"), end, type("Y")}, "XabcY"},
+      {"abc", {home, right, right, right, right, type("!")}, "abc!"},
+      {"a\U0001F44D\U0001F3FD", {back}, "a"},  // a thumb with its skin tone, at once
+      {"\U0001F1F0\U0001F1F7\U0001F1EF\U0001F1F5", {back}, "\U0001F1F0\U0001F1F7"},  // one flag of two
+      {"e\u0301x", {home, right, del}, "e\u0301"},         // an accent that follows its letter
+      {"\U0001F469\u200D\U0001F4BB!", {left, back}, "!"},  // a joined emoji is one
+      {"नमस्ते", {back}, "नमस्"},                             // a vowel sign goes with its letter
+      {"abc", {all, type("Z")}, "Z"},
+      {"abc", {all, back}, ""},
+      {"abc", {all, left, type("X")}, "Xabc"},
+      {"abc", {all, copy, end, paste}, "abcabc"},
+      {"abc", {all, cut, paste, paste}, "abcabc"},
+  };
+  OwnClipboard clipboard;
+  ASSERT_TRUE(clipboard.up) << SDL_GetError();
+  for (const Case& c : cases) {
+    Desk d;
+    auto& field = d.game.Component<zk::TextInput>();
+    d.Click(d.Center("InputField"));
+    d.Type(c.typed);
+    for (const Step& s : c.steps) {
+      if (s.key)
+        d.Key(s.key, s.mod);
+      else
+        d.Type(s.text);
+    }
+    EXPECT_EQ(field.GetText(), c.want) << c.typed << " with " << c.steps.size() << " steps";
+    EXPECT_EQ(d.game.Component<GameManager>().inputName->text, c.want) << c.typed;
+  }
+}
+
+TEST(DesktopInput, PastedLinesComeAsOneLine) {
+  OwnClipboard clipboard;
+  ASSERT_TRUE(clipboard.up) << SDL_GetError();
+  Desk d;
+  auto& field = d.game.Component<zk::TextInput>();
+  d.Click(d.Center("InputField"));
+  SDL_SetClipboardText("Kim\r\nLee\tPark\n");
+  d.Key(SDLK_v, KMOD_RCTRL);
+  EXPECT_EQ(field.GetText(), "Kim Lee Park ");
+}
+
+// An input method composes (Korean jamo into a syllable, Japanese kana before the kanji are
+// chosen): the label shows what is being composed at the caret, the text holds only what is
+// committed, and the commit puts it there.
+TEST(DesktopInput, WhatAnInputMethodComposesShowsAtTheCaretUntilCommitted) {
+  Desk d;
+  auto& field = d.game.Component<zk::TextInput>();
+  auto& label = *d.game.Component<GameManager>().inputName;
+  auto editing = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+    d.input.Handle(e);
+  };
+  d.Click(d.Center("InputField"));
+  d.Type("Kim");
+  d.Key(SDLK_LEFT);
+  editing("ㅎ");
+  EXPECT_EQ(label.text, "Kiㅎm");
+  editing("하");
+  EXPECT_EQ(label.text, "Ki하m");
+  EXPECT_EQ(field.GetText(), "Kim");
+  d.Type("한");
+  EXPECT_EQ(field.GetText(), "Ki한m");
+  EXPECT_EQ(label.text, "Ki한m");
+  editing("にほん");
+  editing("");  // dropped by the player: nothing of it stays
+  EXPECT_EQ(label.text, "Ki한m");
+  EXPECT_FALSE(d.game.Object("txtInputName").ActiveSelf());
 }
 
 TEST(DesktopInput, EnterInTheNameInputPressesStart) {

@@ -274,7 +274,7 @@ void MainThenStartByKeys(Window& window, const fs::path& mainShot, const fs::pat
   EXPECT_GT(main.Share({0, -520}, {1000, 200}, Light), 0.02) << "the title";
   EXPECT_GT(main.Share({0, 60}, {560, 120}, Amber), 0.5) << "the amber start button";
   EXPECT_EQ(main.Cards(), 0);
-  window.Keys("Tab");
+  window.Keys("Tab Tab Tab");  // the language and quit buttons of the top bar, then the name
   window.Type("Kim");
   window.Keys("Return");
   Shot memorise = window.WaitFor(memoriseShot, [](const Shot& s) { return s.Cards() == 2; });
@@ -453,6 +453,57 @@ TEST(Window, TheShareSheetIsPlayedByKeyboardAndNothingUnderItIsReached) {
   Shot after = window.WaitFor(shots / "10-closed.png", [&](const Shot& s) { return !dialogShown(s); });
   EXPECT_TRUE(LowestGradeShown(after)) << "Escape on the dialog closed it and left the result screen";
   EXPECT_EQ(shares(), 2u);
+  EXPECT_EQ(window.Close(), 0);
+}
+
+// The name input edits as a desktop's inputs do, by real keys: the caret by character, Home,
+// End, both deletes, select all, copy and paste through the X clipboard, and an emoji with its
+// skin tone gone with one Backspace. The recording says what the input held after each key.
+TEST(Window, TheNameInputEditsAtItsCaretWithTheDesktopsKeys) {
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = ShotsFolder("input");
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home;
+  const fs::path recording = shots / "play.txt";
+  Window window(x, {"--home", home.Path().string(), "--record", recording.string()}, shots / "window.log");
+  ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
+  // What the input holds now: the last of the recording's lines for it.
+  auto held = [&] {
+    std::string last;
+    std::istringstream lines(ReadAll(recording));
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("type ")) last = line.substr(5);
+    return last;
+  };
+  auto holds = [&](const std::string& want) {
+    WaitUntil([&] { return held() == want; });
+    return held();
+  };
+  window.Keys("Tab Tab Tab");
+  window.Type("Kim");
+  EXPECT_EQ(holds("Kim"), "Kim");
+  window.Keys("Left Left");
+  window.Type("X");
+  EXPECT_EQ(holds("KXim"), "KXim");
+  window.Screenshot(shots / "1-caret-inside.png");
+  window.Keys("Home");
+  window.Type("A");
+  EXPECT_EQ(holds("AKXim"), "AKXim");
+  window.Keys("End BackSpace");
+  EXPECT_EQ(holds("AKXi"), "AKXi");
+  window.Keys("ctrl+a");
+  window.Screenshot(shots / "2-all-selected.png");
+  window.Keys("ctrl+c End ctrl+v");
+  EXPECT_EQ(holds("AKXiAKXi"), "AKXiAKXi");
+  window.Keys("Home Delete Right Delete");
+  EXPECT_EQ(holds("KiAKXi"), "KiAKXi");
+  window.Keys("ctrl+a BackSpace");
+  EXPECT_EQ(holds("\"\""), "\"\"") << "select all, then Backspace, empties it";
+  window.Type("Zoë \U0001F44D\U0001F3FD");
+  EXPECT_EQ(holds("\"Zoë \U0001F44D\U0001F3FD\""), "\"Zoë \U0001F44D\U0001F3FD\"");
+  window.Keys("BackSpace");
+  EXPECT_EQ(holds("\"Zoë \""), "\"Zoë \"") << "the thumb and its skin tone go at once";
   EXPECT_EQ(window.Close(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/backend/ScriptLine.h"
 #include "platform/backend/sdl/SystemOverlay.h"
+#include "platform/backend/sdl/TextEditKeys.h"
 #include "platform/ui/TextInput.h"
 
 namespace zk {
@@ -17,6 +18,7 @@ constexpr float kWheelFingers = 300;
 
 DesktopInput::DesktopInput(Interaction& ui, Space space) : ui_(ui), space_(std::move(space)) {
   ui_.onTyping = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
+  ui_.onCopy = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
 }
 
 // Lines are written as the frame hands the events to the UI, in their order, with the text a key or
@@ -113,6 +115,13 @@ void DesktopInput::Handle(const SDL_Event& e) {
       activity_ = true;
       KeyDown(e.key);
       break;
+    case SDL_TEXTEDITING:
+      if (ui_.Typing()) {
+        activity_ = true;
+        InputEvent compose{InputEvent::Kind::Edit, {}, {}, e.edit.text, TextEdit::Compose};
+        events_.push_back(std::move(compose));
+      }
+      break;
     case SDL_TEXTINPUT:
       activity_ = true;
       events_.push_back({InputEvent::Kind::Text, {}, {}, e.text.text});
@@ -133,6 +142,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
 }
 
 void DesktopInput::KeyDown(const SDL_KeyboardEvent& key) {
+  if (ui_.Typing())  // the input's own editing keys first
+    if (std::optional<InputEvent> edit = TextEditEvent(key)) return events_.push_back(std::move(*edit));
   SDL_Keycode k = key.keysym.sym;
   bool typing = ui_.Typing() != nullptr;
   // Held keys repeat for moving and deleting, not for pressing.
