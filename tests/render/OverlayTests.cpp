@@ -8,6 +8,7 @@
 #include "platform/ui/Layout.h"
 #include "tests/render/RenderedGame.h"
 #include "tests/render/WindowInput.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST(SystemOverlay, ADialogIsAnsweredByKeyboardAndKeysNeverReachTheGame) {
   };
   for (const Case& c : cases) {
     Window w;
-    w.Key(SDLK_TAB);  // the game's focus on its first control, the name input
-    w.Key(SDLK_TAB);  // and on Start
+    for (int i = 0; i < 4; ++i) w.Key(SDLK_TAB);  // the game's focus on Start
     ASSERT_NE(w.input.Focus(), nullptr);
     const zk::SceneObject* gameFocus = w.input.Focus();
     std::vector<std::string> log;
@@ -140,6 +140,31 @@ TEST(SystemOverlay, ADialogIsAnsweredByKeyboardAndKeysNeverReachTheGame) {
     EXPECT_EQ(w.input.Focus(), gameFocus) << "a key under the dialog moved the game's focus";
     EXPECT_TRUE(w.Shown("MainUI")) << "a key under the dialog pressed Start";
     EXPECT_EQ(w.overlay.Modal(), c.answered.empty());
+  }
+}
+
+// As on a phone, what the player allowed stays allowed at the next start: no dialog asks again.
+// What was refused is asked again.
+TEST(SystemOverlay, APermissionAllowedStaysAllowedAtTheNextStart) {
+  zt::TempHome home;
+  const std::filesystem::path file = home.Path() / "state/android-permissions.txt";
+  for (bool allow : {false, true}) {
+    Window first;
+    zk::OverlayPermissions phone(first.overlay, "Zorvik", 30);
+    phone.RememberIn(file);
+    phone.RequestUserPermissions({kWrite}, {}, {});
+    first.game.Frames(1);
+    first.Click(first.overlay.TopDialogButtons().at(allow ? 1 : 0));
+    Window next;
+    zk::OverlayPermissions again(next.overlay, "Zorvik", 30);
+    again.RememberIn(file);
+    EXPECT_EQ(again.HasUserAuthorizedPermission(kWrite), allow);
+    EXPECT_EQ(again.Remembered(), allow ? std::vector<std::string>{kWrite} : std::vector<std::string>{});
+    std::vector<std::string> log;
+    again.RequestUserPermissions({kWrite}, [&](const std::string& p) { log.push_back("granted " + p); }, {});
+    next.game.Frames(1);
+    EXPECT_EQ(again.Showing(), !allow) << "asked again";
+    EXPECT_EQ(log.empty(), !allow);
   }
 }
 

@@ -114,7 +114,8 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, const std::string& choice) {
 }
 
 // The launch options the window found for itself, as a recording's opening line states them.
-std::vector<std::string> FoundWords(DesktopServices& services, const DesktopOptions& options, Vec2 screen) {
+std::vector<std::string> FoundWords(DesktopServices& services, const DesktopOptions& options, Vec2 screen,
+                                    const std::vector<std::string>& remembered) {
   std::vector<std::string> words = options.launchWords;
   auto add = [&](const char* option, std::string value) {
     words.push_back(option);
@@ -128,6 +129,7 @@ std::vector<std::string> FoundWords(DesktopServices& services, const DesktopOpti
     add("--platform", "android");
     add("--sdk", std::to_string(options.device.sdk));
     for (const std::string& g : options.device.grants) add("--grant", g);
+    for (const std::string& g : remembered) add("--grant", g);
   }
   return words;
 }
@@ -262,6 +264,7 @@ void DesktopHost::WireServices() {
                               [this](const std::string& url) { services_.OpenUrl(url); }});
   phone_ = std::make_unique<OverlayPermissions>(*overlay_, settings_.app.title, options_.device.sdk);
   for (const std::string& g : options_.device.grants) phone_->SetGranted(g, true);
+  if (options_.device.android) phone_->RememberIn(settings_.paths.state / "android-permissions.txt");
 }
 
 std::unique_ptr<AppInstance> DesktopHost::Build() {
@@ -308,9 +311,8 @@ void DesktopHost::StartRecording() {
   services_.scriptClockStart = SecondsFromLocalTime(RealLocalTime());
   network_.SetOpensByItself(true);
   launch_.screen = OutputSize(sdl_.renderer);
-  launch_.prefsOpened = [this, words = FoundWords(services_, options_, launch_.screen)](PreferenceStore& store) {
-    recorder_.Opening(words, store.Entries());
-  };
+  launch_.prefsOpened = [this, words = FoundWords(services_, options_, launch_.screen, phone_->Remembered())](
+                            PreferenceStore& store) { recorder_.Opening(words, store.Entries()); };
   recorder_.SetInner(log_.get());
   SetLogSink(&recorder_);
 }

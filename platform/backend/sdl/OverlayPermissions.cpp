@@ -1,5 +1,10 @@
 #include "platform/backend/sdl/OverlayPermissions.h"
 
+#include <algorithm>
+#include <fstream>
+
+#include "platform/base/Log.h"
+
 namespace zk {
 namespace {
 
@@ -25,11 +30,34 @@ std::string OverlayPermissions::Question(const std::string& appName, const std::
   return "Allow " + appName + " to " + purposes + "?";
 }
 
+void OverlayPermissions::RememberIn(std::filesystem::path file) {
+  file_ = std::move(file);
+  std::ifstream in(file_);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("android.permission.") &&
+        std::find(remembered_.begin(), remembered_.end(), line) == remembered_.end()) {
+      remembered_.push_back(line);
+      SetGranted(line, true);
+    }
+}
+
+void OverlayPermissions::Allowed(const std::vector<std::string>& permissions) {
+  if (file_.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  std::ofstream out(file_, std::ios::app);
+  for (const std::string& p : permissions) out << p << '\n';
+  if (!out) Debug::Log("cannot remember the permissions allowed in " + file_.string());
+}
+
 void OverlayPermissions::OnShow(const Request& request) {
   Dialog d;
   d.title = Question(appName_, request.permissions);
   d.buttons.push_back({"Deny", [this] { Answer(false); }});
-  d.buttons.push_back({"Allow", [this] { Answer(true); }});
+  d.buttons.push_back({"Allow", [this, asked = request.permissions] {
+                         Answer(true);
+                         Allowed(asked);
+                       }});
   d.backButton = 0;  // Back on a permission dialog refuses, as on the phone
   overlay_.ShowDialog(std::move(d));
 }
