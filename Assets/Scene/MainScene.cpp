@@ -272,8 +272,9 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   // Two lines of a long name fit between the score and Restart; the rest ends in "…".
   gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 150}, 52);
   gm.UserName->maxLines = 2;
+  // Room below it for Share and Save, clear of its focus ring.
   Button& restart =
-      MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 630}, {600, 150}, ButtonStyle::Main);
+      MakeButton(result, "RestartButton", "txtRestart", English("txtRestart"), {0, 590}, {600, 130}, ButtonStyle::Main);
   // Restart leaves the result screen for a new run; StartGame alone would leave it shown.
   restart.Bind(gm, "ClosePopup", {&result});
   restart.Bind(gm, "StartGame");

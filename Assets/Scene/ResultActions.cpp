@@ -17,7 +17,7 @@ void BuildResultActions(Scene& scene) {
 
   auto& share = scene.CreateObject("Share").AddComponent<Share>();
   Button& shareButton =
-      MakeButton(result, "ShareButton", "txtShare", "Share", {-165, 755}, {300, 90}, ButtonStyle::Outline);
+      MakeButton(result, "ShareButton", "txtShare", "Share", {-165, 740}, {300, 90}, ButtonStyle::Outline);
   shareButton.Bind(share, "ClickShare");
 
   SceneObject& captureNode = scene.CreateObject("Capture");
@@ -25,7 +25,7 @@ void BuildResultActions(Scene& scene) {
   saver.albumName = "Zorvik";
   saver.fileName = "Zorvik";
   auto& capture = captureNode.AddComponent<Capture>();
-  Button& saveButton = MakeButton(result, "SaveButton", "txtSave", "Save", {165, 755}, {300, 90}, ButtonStyle::Outline);
+  Button& saveButton = MakeButton(result, "SaveButton", "txtSave", "Save", {165, 740}, {300, 90}, ButtonStyle::Outline);
   // The picture leaves out the way home; the save popup's OK brings it back.
   saveButton.Bind(capture, "ReadyCapture");
   saveButton.Bind(capture, "StoragePermissionRequest");

@@ -362,4 +362,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DimRows,
                                            SurfaceCase{596, 1061}, SurfaceCase{597, 1062}),
                          [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
 
+// The keyboard's ring around each control of the result screen stays clear of its neighbours:
+// no pixel of the ring's colour falls on another control's box.
+TEST(ResultScreen, EachControlsFocusRingStaysClearOfTheOthers) {
+  zt::RenderedGame g;
+  g.ToQuestView();
+  g.Game().Select(g.Game().AnyWrong());
+  g.Frames(130);
+  ASSERT_TRUE(g.Object("ResultUI").ActiveSelf());
+  const char* controls[] = {"RestartButton", "ShareButton", "SaveButton", "HomeButton"};
+  auto ring = [](zk::Color c) { return c.r == 255 && c.g == 214 && c.b == 90; };
+  for (const char* focused : controls) {
+    zk::render::DrawState state;
+    state.focus = &g.Object(focused);
+    g.Draw(state);
+    for (const char* other : controls) {
+      if (other == focused) continue;
+      zk::Box box = zk::WorldBox(g.Object(other));
+      zk::Vec2 a = g.ToPixels({box.Left(), box.Top()}), b = g.ToPixels({box.Right(), box.Bottom()});
+      int touched = 0;
+      for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) touched += ring(g.Pixel(x, y)) ? 1 : 0;
+      EXPECT_EQ(touched, 0) << "the ring round " << focused << " on " << other;
+    }
+  }
+}
+
 }  // namespace
