@@ -27,11 +27,13 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   splash.SetActive(false);
   ads.Splash = &splash;
 
-  Button& adFree = MakeButton(mainScreen, "BtnAdfree", "", "AD\nfree", {360, 540}, {180, 180}, ButtonStyle::Plain);
+  // In the main screen's bottom row: the gift first, ad-free last.
+  SceneObject& row = *mainScreen.Find("BottomRow");
+  Button& adFree = MakeButton(row, "BtnAdfree", "", "AD\nfree", {360, 0}, {180, 180}, ButtonStyle::Plain);
   adFree.Owner().Find("Label")->GetComponent<Text>()->fontSize = 40;
   ads.BtnAdfree = &adFree.Owner();
-  Button& reward =
-      MakeButton(mainScreen, "RewardButton", "", "\U0001F381", {-360, 540}, {180, 180}, ButtonStyle::Plain);
+  Button& reward = MakeButton(row, "RewardButton", "", "\U0001F381", {-360, 0}, {180, 180}, ButtonStyle::Plain);
+  reward.Owner().SetAsFirstSibling();
   reward.Owner().Find("Label")->GetComponent<Text>()->fontSize = 80;
   reward.Bind(ads, "LoadRewardedAd", {0});
 
@@ -46,6 +48,14 @@ void BuildAdvertising(Scene& scene, SceneObject& canvas, SceneObject& mainScreen
   Button& restore = MakeButton(*panel, "BtnRestore", "txtRestore", "Restore", {0, 300}, {560, 120}, ButtonStyle::Soft);
   restore.Bind(ads, "cancelAdFree");
   restore.Bind(gm, "ClosePopup", {&popup});
+  // The ads are set up at start only: the player is told when they come back.
+  SceneObject* restoredPanel = nullptr;
+  SceneObject& restored = Popup(canvas, "PopupRestored", {860, 480}, restoredPanel);
+  Label(*restoredPanel, "RestoredNotice", "Ads come back from the next start of the game.", {0, -80}, {760, 200}, 44,
+        kInk);
+  MakeButton(*restoredPanel, "RestoredOK", "", "OK", {0, 130}, {320, 130}, ButtonStyle::Main)
+      .Bind(gm, "ClosePopup", {&restored});
+  restore.Bind(gm, "OpenPopup", {&restored});
   Button& close = MakeButton(*panel, "BtnAdfreeClose", "", "", {375, -365}, {110, 110}, ButtonStyle::Soft);
   IconShape(close.Owner(), "\u00D7", {0, 0}, 90, kInk);
   close.Bind(gm, "ClosePopup", {&popup});

@@ -184,9 +184,16 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
       .Bind(gm, "StartGame");
   MakeButton(main, "GuideButton", "txtGameGuide", English("txtGameGuide"), {0, 250}, {600, 130}, ButtonStyle::Outline)
       .Bind(gm, "ShowGuide");
+  // The bottom row lays out the buttons it shows, centred: one that goes (ad-free, once bought)
+  // leaves no gap.
+  SceneObject& bottomRow = Node(main, "BottomRow", {0, 540}, {1080, 180});
+  auto& rowLayout = bottomRow.AddComponent<GridLayout>();
+  rowLayout.cellSize = {180, 180};
+  rowLayout.spacing = {60, 0};
+  rowLayout.constraintCount = 4;
   auto toggle = [&](const std::string& name, float x, const char* op, Ref<SceneObject>& on, Ref<SceneObject>& off,
                     const char* onText, const char* offText) {
-    Button& b = MakeButton(main, name, "", "", {x, 540}, {180, 180}, ButtonStyle::Plain);
+    Button& b = MakeButton(bottomRow, name, "", "", {x, 0}, {180, 180}, ButtonStyle::Plain);
     b.Bind(sound, op);
     on = &Label(b.Owner(), name + "On", onText, {0, 0}, {180, 180}, 80).Owner();
     off = &Label(b.Owner(), name + "Off", offText, {0, 0}, {180, 180}, 80, kHint).Owner();

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scene.h"
+#include "platform/ui/Layout.h"
 #include "tests/flow/FlowSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -139,6 +142,35 @@ TEST(ScreenFlow, RestartFromTheResultScreenStartsAFreshRun) {
   EXPECT_EQ(ft::Names(d, "MemoryController.quest").size(), 3u);
   auto debug = ft::TaggedAfterDump(r, 'D', 0);
   EXPECT_EQ(std::count_if(debug.begin(), debug.end(), [](auto& l) { return l.starts_with("index : "); }), 2);
+}
+
+// The main screen's bottom row keeps its buttons centred with even gaps: bought, ad-free goes
+// and the three left close up; restored, it comes back at the end. Restore says when the ads
+// come back, as they are only set up at start.
+TEST(MainScreen, TheBottomRowClosesUpWhenAdFreeGoesAndRestoreSaysWhenAdsReturn) {
+  zt::GameFixture game;
+  zk::Scene& scene = game.GetScene();
+  auto centres = [&] {
+    zk::ApplyGridLayouts(scene.Root());
+    std::vector<float> xs;
+    for (const char* name : {"RewardButton", "MusicButton", "FxButton", "BtnAdfree"})
+      if (zk::SceneObject* o = scene.FindObject(name); o->ActiveInHierarchy()) xs.push_back(zk::WorldBox(*o).center.x);
+    return xs;
+  };
+  EXPECT_EQ(centres(), (std::vector<float>{180, 420, 660, 900}));
+  ASSERT_TRUE(game.Press("BtnAdfree"));
+  ASSERT_TRUE(game.Press("BtnPurchase"));
+  EXPECT_EQ(centres(), (std::vector<float>{300, 540, 780})) << "a gap where ad-free was";
+  EXPECT_FALSE(scene.FindObject("PopupRestored")->ActiveSelf());
+  ASSERT_TRUE(game.Press("GuideButton"));  // the way to the ad-free settings once bought
+  ASSERT_TRUE(game.Press("BtnAdSettings"));
+  ASSERT_TRUE(game.Press("BtnRestore"));
+  EXPECT_TRUE(scene.FindObject("PopupRestored")->ActiveSelf()) << "no word of the ads coming back";
+  EXPECT_FALSE(scene.FindObject("PopupAdfree")->ActiveSelf());
+  ASSERT_TRUE(game.Press("RestoredOK"));
+  EXPECT_FALSE(scene.FindObject("PopupRestored")->ActiveSelf());
+  ASSERT_TRUE(game.Press("GuideClose"));
+  EXPECT_EQ(centres(), (std::vector<float>{180, 420, 660, 900}));
 }
 
 }  // namespace
