@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Layout.h"
 #include "tests/flow/FlowSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -69,6 +73,28 @@ TEST(PinchZoom, SetFieldRefusesWhatTheCameraCannotTake) {
     zt::RunResult r = zt::RunScript(std::string(line) + "\n");
     EXPECT_EQ(r.exitCode, 2) << line;
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+  }
+}
+
+// The size label and its magnifier stay clear of the pause button and of its focus ring (which
+// reaches 16 units beyond it) at every size a pinch can leave, zoomed in or out.
+TEST(PinchZoom, TheSizeLabelStaysClearOfThePauseButtonAtEverySize) {
+  zt::GameFixture game;
+  zk::Scene& scene = game.GetScene();
+  zk::Camera& camera = *scene.FindComponent<zk::Camera>();
+  zk::Vec2 canvas = scene.CanvasSize();
+  zk::Box pause = zk::WorldBox(*scene.FindObject("PauseButton"));
+  constexpr float kRing = 16;
+  for (float size : {1.0f, 2.5f, 4.5f, 4.9f, 5.0f, 5.2f, 5.6f, 7.0f, 10.0f}) {
+    camera.orthographicSize = size;
+    zk::Vec2 a = camera.FromCanvas({pause.Left(), pause.Top()}, canvas);
+    zk::Vec2 b = camera.FromCanvas({pause.Right(), pause.Bottom()}, canvas);
+    for (const char* name : {"ZoomSize", "ZoomIcon"}) {
+      zk::Box label = zk::WorldBox(*scene.FindObject(name));
+      bool apart = label.Right() <= a.x - kRing || label.Left() >= b.x + kRing || label.Bottom() <= a.y - kRing ||
+                   label.Top() >= b.y + kRing;
+      EXPECT_TRUE(apart) << name << " at size " << size;
+    }
   }
 }
 

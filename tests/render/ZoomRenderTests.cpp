@@ -46,7 +46,12 @@ TEST(CameraZoom, ASmallerSizeShowsLessOfTheCanvasLarger) {
   zk::Vec2 quit = zk::WorldBox(g.Object("QuitButton")).center;
   zk::Color whole = g.Pixel(static_cast<int>(quit.x), static_cast<int>(quit.y) - 58);
   zk::Vec2 labelWhole = zk::WorldBox(g.Object("ZoomSize")).center;
-  zk::Color labelInkWhole = g.Pixel(static_cast<int>(labelWhole.x), static_cast<int>(labelWhole.y));
+  // A pixel of the label's ink: the brightest in its box, over the dark background.
+  int inkX = 0, inkY = 0, brightest = -1;
+  for (int y = static_cast<int>(labelWhole.y) - 20; y <= static_cast<int>(labelWhole.y) + 20; ++y)
+    for (int x = static_cast<int>(labelWhole.x) - 30; x <= static_cast<int>(labelWhole.x) + 30; ++x)
+      if (zk::Color p = g.Pixel(x, y); p.r + p.g + p.b > brightest) brightest = p.r + p.g + p.b, inkX = x, inkY = y;
+  zk::Color labelInkWhole = g.Pixel(inkX, inkY);
   camera.orthographicSize = 2.5f;
   g.Draw();
   EXPECT_NE(g.Pixel(static_cast<int>(quit.x), static_cast<int>(quit.y) - 58), whole);
@@ -54,7 +59,7 @@ TEST(CameraZoom, ASmallerSizeShowsLessOfTheCanvasLarger) {
   zk::Vec2 labelZoomed = zk::WorldBox(g.Object("ZoomSize")).center;
   EXPECT_EQ(labelZoomed.x, labelWhole.x);
   EXPECT_EQ(labelZoomed.y, labelWhole.y);
-  EXPECT_EQ(g.Pixel(static_cast<int>(labelZoomed.x), static_cast<int>(labelZoomed.y)), labelInkWhole);
+  EXPECT_EQ(g.Pixel(inkX, inkY), labelInkWhole);
 }
 
 TEST(CameraZoom, APressLandsOnWhatTheCameraShowsThere) {
