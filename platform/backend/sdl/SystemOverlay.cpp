@@ -146,14 +146,18 @@ OverlayPainter::OverlayPainter(SDL_Renderer* renderer, render::FontSet& fonts, r
                                const render::Viewport& viewport, uint64_t frame)
     : renderer_(renderer), fonts_(fonts), cache_(cache), viewport_(viewport), frame_(frame) {}
 
+SDL_Rect OverlayPainter::Place(Vec2 center, int w, int h) const {
+  float s = viewport_.scale;
+  return {static_cast<int>(std::lround(static_cast<float>(viewport_.x) + center.x * s - static_cast<float>(w) / 2.0f)),
+          static_cast<int>(std::lround(static_cast<float>(viewport_.y) + center.y * s - static_cast<float>(h) / 2.0f)),
+          w, h};
+}
+
 void OverlayPainter::Fill(Vec2 center, Vec2 size, Color color, float radius) {
   float s = viewport_.scale;
   int w = static_cast<int>(std::lround(size.x * s)), h = static_cast<int>(std::lround(size.y * s));
   if (w <= 0 || h <= 0) return;
-  SDL_Rect dst{
-      static_cast<int>(std::lround(static_cast<float>(viewport_.x) + center.x * s - static_cast<float>(w) / 2.0f)),
-      static_cast<int>(std::lround(static_cast<float>(viewport_.y) + center.y * s - static_cast<float>(h) / 2.0f)), w,
-      h};
+  SDL_Rect dst = Place(center, w, h);
   if (radius <= 0) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -194,9 +198,7 @@ void OverlayPainter::Ring(Vec2 center, Vec2 size, float radius, Color color) {
   style.top = style.bottom = {255, 255, 255, 0};
   style.outline = Color{255, 255, 255, 255};
   style.outlineWidth = std::max(2.0f, kWidth * s);
-  SDL_Rect dst{static_cast<int>(std::lround(viewport_.x + center.x * s - w / 2.0f)),
-               static_cast<int>(std::lround(viewport_.y + center.y * s - h / 2.0f)), w, h};
-  Shape("ring:", style, dst, color);
+  Shape("ring:", style, Place(center, w, h), color);
 }
 
 render::TextStyle OverlayPainter::Style(float width, float fontSize, Color color, bool bold) const {

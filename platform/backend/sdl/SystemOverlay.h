@@ -34,6 +34,8 @@ class OverlayPainter {
   Vec2 Canvas() const { return viewport_.canvas; }
 
  private:
+  // Pixels of `w` x `h` centred on a design point.
+  SDL_Rect Place(Vec2 center, int w, int h) const;
   // A shape made once per size, tinted by `color` as it is copied.
   void Shape(const char* kind, const render::ShapeStyle& style, const SDL_Rect& dst, Color color);
   render::TextStyle Style(float width, float fontSize, Color color, bool bold) const;
