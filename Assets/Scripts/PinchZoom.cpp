@@ -42,8 +42,15 @@ void PinchZoom::Update() {
   } else {
     float before = Distance(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
     float now = Distance(t0.position, t1.position);
+    Vec2 canvas = Owner().GetScene().CanvasSize(), screen = Engine::Current().ScreenSize();
+    // The canvas point between the fingers (under the pointer, for a wheel) stays where it is.
+    Vec2 middle = (t0.position + t1.position) * 0.5f;
+    if (screen.x > 0 && screen.y > 0) middle = {middle.x * canvas.x / screen.x, middle.y * canvas.y / screen.y};
+    Vec2 held = camera->ToCanvas(middle, canvas);
     camera->orthographicSize = s + (before - now) * orthoZoomSpeed;
     if (camera->orthographicSize < kMinSize) camera->orthographicSize = kMinSize;
+    float m = camera->Magnification();
+    camera->lookOffset = held - canvas * 0.5f - (middle - canvas * 0.5f) * (1 / m);
   }
   if (zoomSize) zoomSize->text = SizeText(camera->orthographicSize);
 }

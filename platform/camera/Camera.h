@@ -37,8 +37,14 @@ class Camera final : public Component {
     return orthographicSize > 0 && canvasHalfHeight > 0 ? canvasHalfHeight / orthographicSize : 1.0f;
   }
 
-  // Between a point of the view and the canvas point under it, in design units, zooming about
-  // the canvas's centre.
+  // Which canvas point the view's centre shows, as an offset from the canvas's centre in design
+  // units: zero, the centre, unless a zoom moved it (about the fingers or the pointer).
+  Vec2 lookOffset;
+  // The offset as far as this size lets it go: the view never leaves the canvas, and showing all
+  // of it (or more) centres it.
+  Vec2 Look(Vec2 canvasSize) const;
+
+  // Between a point of the view and the canvas point under it, in design units.
   Vec2 ToCanvas(Vec2 view, Vec2 canvasSize) const;
   Vec2 FromCanvas(Vec2 canvas, Vec2 canvasSize) const;
 };

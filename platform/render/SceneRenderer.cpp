@@ -109,7 +109,7 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   if (camera) {
     view.scale = camera->Magnification();
     Vec2 c = scene.CanvasSize() * 0.5f;
-    view.shift = c * (1 - view.scale);
+    view.shift = c * (1 - view.scale) - camera->Look(scene.CanvasSize()) * view.scale;
   }
   // Under a cover of the whole canvas nothing is drawn: its texts and pictures are made when they show.
   const int first = FirstUncovered(root, camera && view.scale != 1 ? camera->target.Get() : nullptr);

@@ -98,4 +98,36 @@ TEST(PinchZoom, TheSizeLabelStaysClearOfThePauseButtonAtEverySize) {
   }
 }
 
+// A pinch (or Ctrl+wheel, whose fingers are about the pointer) zooms about the point between the
+// fingers: the canvas point there stays under them. Zoomed out to the whole canvas again, the
+// view is centred as before.
+TEST(PinchZoom, APinchZoomsAboutThePointBetweenTheFingers) {
+  zt::GameFixture game;
+  zk::Scene& scene = game.GetScene();
+  zk::Camera& camera = *scene.FindComponent<zk::Camera>();
+  const zk::Vec2 canvas = scene.CanvasSize(), screen = game.Eng().ScreenSize();
+  auto pinch = [&](zk::Vec2 at, float spread) {  // screen pixels; the fingers 300 apart before
+    zk::InputFrame f;
+    float half = (300 + spread) / 2;
+    f.touches = {{{at.x - half, at.y}, {-spread / 2, 0}}, {{at.x + half, at.y}, {spread / 2, 0}}};
+    game.Eng().Step(1.0f / 60, std::move(f));
+  };
+  for (zk::Vec2 at : {zk::Vec2{200, 400}, zk::Vec2{900, 1500}, zk::Vec2{540, 960}}) {
+    camera.orthographicSize = 5;
+    camera.lookOffset = {};
+    zk::Vec2 design{at.x * canvas.x / screen.x, at.y * canvas.y / screen.y};
+    zk::Vec2 held = camera.ToCanvas(design, canvas);
+    pinch(at, 100);
+    EXPECT_NEAR(camera.orthographicSize, 4, 1e-4);
+    zk::Vec2 now = camera.ToCanvas(design, canvas);
+    EXPECT_NEAR(now.x, held.x, 0.5) << at.x << "," << at.y;
+    EXPECT_NEAR(now.y, held.y, 0.5) << at.x << "," << at.y;
+    pinch(at, -100);
+    EXPECT_NEAR(camera.orthographicSize, 5, 1e-4);
+    zk::Vec2 corner = camera.FromCanvas({0, 0}, canvas);
+    EXPECT_NEAR(corner.x, 0, 0.01);
+    EXPECT_NEAR(corner.y, 0, 0.01) << "the whole canvas shows, centred";
+  }
+}
+
 }  // namespace
