@@ -103,7 +103,7 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   hiddenText_ = nullptr;
   inputText_ = nullptr;
   SceneObject& root = scene.Root();
-  // The camera's size decides how much of its canvas shows, zoomed about the canvas's centre.
+  // The camera's size decides how much of its canvas shows, zoomed about the point it looks at.
   Xform view;
   const Camera* camera = SceneCamera(scene);
   if (camera) {
@@ -115,7 +115,9 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   const int first = FirstUncovered(root, camera && view.scale != 1 ? camera->target.Get() : nullptr);
   for (int i = first; i < root.ChildCount(); ++i) {
     const SceneObject& child = *root.Child(i);
-    DrawNode(child, ChildBox(CanvasBox(scene), child), camera && camera->target == &child ? view : Xform{});
+    const bool zoomed = camera && camera->target == &child;
+    zoom_ = zoomed ? view.scale : 1;
+    DrawNode(child, ChildBox(CanvasBox(scene), child), zoomed ? view : Xform{});
   }
   listW_ = outW, listH_ = outH;
   recorded_ = true;
@@ -341,7 +343,12 @@ void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf
 
 void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine) {
   if (text.text.empty() && !caret) return;
-  float s = viewport_.scale;
+  // Under the camera's zoom the text is set at the size it shows, sharp, not scaled up; so only
+  // what shows of it is set.
+  SDL_Rect area = ToPixels(box, xf);
+  float zoom = zoom_ > 1 ? zoom_ : 1;
+  if (zoom > 1 && !SDL_HasIntersection(&area, &list_.Clip())) return;
+  float s = viewport_.scale * zoom;
   TextStyle style;
   style.pixelSize = Px(text.fontSize * s * box.scale.y);
   style.color = {text.color.r, text.color.g, text.color.b, 255};
@@ -368,8 +375,7 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
     t = &cache_.Put(key, {Upload(renderer_, block.surface.get()), block.width, block.height, std::move(block.lines), 0},
                     frame_);
   }
-  SDL_Rect area = ToPixels(box, xf);
-  float k = xf.scale;
+  float k = xf.scale / zoom;
   int w = static_cast<int>(std::lround(static_cast<float>(t->width) * k)),
       h = static_cast<int>(std::lround(static_cast<float>(t->height) * k));
   int x = text.align == TextAlign::Left    ? area.x

@@ -129,7 +129,9 @@ class SceneRenderer {
   const Text* caretText_ = nullptr;
   const Text* hiddenText_ = nullptr;
   const Text* inputText_ = nullptr;
-  const TextInput* editing_ = nullptr;  // the input being typed into: its caret, selection, composition
+  const TextInput* editing_ = nullptr;
+  float zoom_ = 1;  // the camera's magnification over the subtree being drawn  // the input being typed into: its
+                    // caret, selection, composition
   uint64_t frame_ = 0;
   DrawList list_;
   int listW_ = 0, listH_ = 0;  // the output the list was made for
