@@ -42,8 +42,8 @@ struct ResultScreen {
     game->Frames(130);
   }
   zk::Camera& Camera() { return *game->GetScene().FindComponent<zk::Camera>(); }
-  int W() { return static_cast<int>(game->Eng().ScreenSize().x); }
-  int H() { return static_cast<int>(game->Eng().ScreenSize().y); }
+  int W() { return static_cast<int>(game->GetEngine().ScreenSize().x); }
+  int H() { return static_cast<int>(game->GetEngine().ScreenSize().y); }
 
   // The steps of a capture after its wait for the end of the frame, as the component takes them.
   // In a capture's layout, or a share's (plain RGB).

@@ -52,7 +52,7 @@ std::unique_ptr<zt::GameFixture> LargestBoard() { return Board(104); }
 
 void Frame(zk::render::SceneRenderer& r, zt::GameFixture& game) {
   zk::render::DrawState s;
-  s.time = game.Eng().Time().time;
+  s.time = game.GetEngine().Time().time;
   r.Draw(game.GetScene(), s);
 }
 
@@ -82,7 +82,7 @@ void CaretFlips(benchmark::State& state, bool keep) {
   r.KeepPixels(keep);
   zk::render::PresentGate gate;
   zk::render::DrawState s;
-  s.time = game.Eng().Time().time;
+  s.time = game.GetEngine().Time().time;
   for (int i = 0; i < 2; ++i, s.caretOn = !s.caretOn) r.Draw(game.GetScene(), s);
   for (auto _ : state) {
     s.caretOn = !s.caretOn;
@@ -103,7 +103,7 @@ void RestDecisions(benchmark::State& state, zt::GameFixture& game) {
   r.DrawsOn(t.surface.get());
   zk::render::PresentGate gate;
   zk::render::DrawState s;
-  s.time = game.Eng().Time().time;
+  s.time = game.GetEngine().Time().time;
   if (gate.Due(r, game.GetScene(), s)) r.DrawRecorded();
   double decideMs = 0, drawMs = 0;
   for (auto _ : state) {
@@ -232,7 +232,7 @@ void SteadyFrames(benchmark::State& state, Output output, Change change) {
   std::vector<zk::Image*> pictures;
   for (zk::SceneObject* c : cards) pictures.push_back(const_cast<zk::Image*>(Picture(*c)));
   zk::render::DrawState s;
-  s.time = game->Eng().Time().time;
+  s.time = game->GetEngine().Time().time;
   r.Draw(game->GetScene(), s);
   double gameMs = 0, bareMs = 0;
   size_t next = 0;

@@ -113,7 +113,7 @@ class EngineTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) Frame();
   }
 
-  zk::Engine& Eng() { return *engine_; }
+  zk::Engine& GetEngine() { return *engine_; }
   zk::Scene& GetScene() { return engine_->GetScene(); }
   Probe& AddProbe(zk::SceneObject& node, const std::string& tag) { return node.AddComponent<Probe>(journal, tag); }
 

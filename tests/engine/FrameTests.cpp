@@ -58,9 +58,9 @@ TEST_F(FrameTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     doomed->Destroy();
     a->onUpdate = nullptr;
   };
-  Eng().Queue().Post([&] { journal.Add("posted work sees " + EscapeSeen()); });
-  Eng().renderHook = [&] { journal.Add("render"); };
-  Eng().SetUi(std::make_unique<UiProbe>(journal));
+  GetEngine().Queue().Post([&] { journal.Add("posted work sees " + EscapeSeen()); });
+  GetEngine().renderHook = [&] { journal.Add("render"); };
+  GetEngine().SetUi(std::make_unique<UiProbe>(journal));
   journal.lines.clear();
 
   zk::InputEvent typed{zk::InputEvent::Kind::Text, {}, {}, "typed"};
@@ -92,7 +92,7 @@ TEST_F(FrameTest, EndOfFrameWaitResumesAfterTheRenderOfTheSameFrame) {
   Probe* p = nullptr;
   Load([&](zk::Scene& s) { p = &AddProbe(s.CreateObject("P"), "p"); });
   Frames(2);
-  Eng().renderHook = [&] { journal.Add("render " + std::to_string(Eng().Time().frameCount)); };
+  GetEngine().renderHook = [&] { journal.Add("render " + std::to_string(GetEngine().Time().frameCount)); };
   p->onUpdate = [](Probe& self) {
     self.StartRoutine(EndOfFrameThenNote(self, "resumed"));
     self.onUpdate = nullptr;
@@ -170,7 +170,7 @@ TEST_P(BirthTest, AComponentMadeDuringAFrameStartsInTheNextFrame) {
   auto make = [&] {
     if (made) return;
     made = true;
-    journal.Add("made at frame " + std::to_string(Eng().Time().frameCount));
+    journal.Add("made at frame " + std::to_string(GetEngine().Time().frameCount));
     AddProbe(home->AddChild("Child"), "child");
   };
   switch (GetParam()) {
@@ -188,7 +188,7 @@ TEST_P(BirthTest, AComponentMadeDuringAFrameStartsInTheNextFrame) {
       maker->onPing = [&](Probe&) { make(); };
       break;
     case Birthplace::EndOfFrame: maker->StartRoutine(MakeAtEndOfFrame(make)); break;
-    case Birthplace::RenderHook: Eng().renderHook = make; break;
+    case Birthplace::RenderHook: GetEngine().renderHook = make; break;
   }
   journal.lines.clear();
   Frame();

@@ -96,8 +96,8 @@ struct Case {
 
 class GridCache : public et::EngineTest, public ::testing::WithParamInterface<Case> {
  public:
-  using et::EngineTest::Eng;
   using et::EngineTest::Frame;
+  using et::EngineTest::GetEngine;
   using et::EngineTest::GetScene;
 };
 
@@ -173,7 +173,7 @@ const Case kCases[] = {
     {"the grid's column count changed", [](Grids& g, zk::Scene&, GridCache&) { g.boardGrid->constraintCount = 2; }},
     {"the window resized",
      [](Grids& g, zk::Scene& s, GridCache& t) {
-       t.Eng().SetScreenSize({700, 500});
+       t.GetEngine().SetScreenSize({700, 500});
        s.SetCanvasSize({700, 500});
        g.Card(0).position = {1, 1};  // and a script moved a card meanwhile
      }},
@@ -226,7 +226,7 @@ const Case kCases[] = {
      }},
     {"a scene reloaded",
      [](Grids& g, zk::Scene&, GridCache& t) {
-       t.Eng().Reload([&](zk::Scene& s) {
+       t.GetEngine().Reload([&](zk::Scene& s) {
          g.Build(s);
          g.boardGrid->constraintCount = 4;
        });
@@ -272,7 +272,7 @@ TEST_F(Doomed, ANodeMarkedForDestructionAndItsSubtreeSaySoUntilTheyAreGone) {
   EXPECT_TRUE(last->IsPendingDestroy());
   EXPECT_FALSE(a->IsPendingDestroy());
   SceneObject *fresh = nullptr, *child = nullptr;
-  Eng().Reload([&](zk::Scene& s) {
+  GetEngine().Reload([&](zk::Scene& s) {
     fresh = &s.CreateObject("fresh");
     child = &fresh->AddChild("child");
   });

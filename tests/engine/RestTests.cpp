@@ -48,25 +48,25 @@ TEST_F(RestTest, TheEngineSaysHowLongNothingCanHappenWithoutInput) {
        0.5},
       {"a sequence's wait, game time at half speed",
        [this] {
-         Eng().Time().timeScale = 0.5f;
+         GetEngine().Time().timeScale = 0.5f;
          probe->StartRoutine(WaitThenNote(*probe, 0.75f, "late"));
        },
        1.5},
       {"game time halted",
        [this] {
-         Eng().Time().timeScale = 0;
+         GetEngine().Time().timeScale = 0;
          probe->Invoke("Ping", 1);
        },
        std::nullopt},
       {"a call due now", [this] { probe->Invoke("Ping", 0); }, 0.0},
       {"a sequence waiting for the next frame", [this] { probe->StartRoutine(NoteEveryFrame(*probe)); }, 0.0},
-      {"work posted for the next frame", [this] { Eng().Queue().Post([] {}); }, 0.0},
+      {"work posted for the next frame", [this] { GetEngine().Queue().Post([] {}); }, 0.0},
       {"a new component to start", [this] { AddProbe(GetScene().CreateObject("q"), "q"); }, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.set();
-    std::optional<double> got = Eng().NextWorkIn();
+    std::optional<double> got = GetEngine().NextWorkIn();
     ASSERT_EQ(got.has_value(), c.seconds.has_value());
     if (got) {
       EXPECT_NEAR(*got, *c.seconds, 1e-4);
@@ -74,9 +74,9 @@ TEST_F(RestTest, TheEngineSaysHowLongNothingCanHappenWithoutInput) {
     // Back to rest for the next case.
     probe->CancelInvoke();
     probe->StopAllRoutines();
-    Eng().Time().timeScale = 1;
+    GetEngine().Time().timeScale = 1;
     Frames(3);
-    ASSERT_FALSE(Eng().NextWorkIn().has_value());
+    ASSERT_FALSE(GetEngine().NextWorkIn().has_value());
   }
 }
 
@@ -84,19 +84,19 @@ TEST_F(RestTest, AHostThatRestsUntilTheNextWorkRunsEveryCallAtItsTime) {
   // One step per rest, of the whole rest and a millisecond: each call runs in the step that
   // reaches its time, none earlier, and game time has moved on by all the rests together.
   std::vector<std::pair<std::string, double>> ran;
-  probe->onPing = [&](Probe&) { ran.emplace_back("ping", Eng().Time().time); };
+  probe->onPing = [&](Probe&) { ran.emplace_back("ping", GetEngine().Time().time); };
   probe->Invoke("Ping", 0.3f);
   probe->StartRoutine([](Probe& p, std::vector<std::pair<std::string, double>>& log, zk::Engine& e) -> Routine {
     co_await zk::WaitForSeconds{1.25f};
     log.emplace_back("sequence", e.Time().time);
     p.Invoke("Ping", 2.0f);  // at 3.25
-  }(*probe, ran, Eng()));
-  const double start = Eng().Time().time;
+  }(*probe, ran, GetEngine()));
+  const double start = GetEngine().Time().time;
   int steps = 0;
-  while (std::optional<double> rest = Eng().NextWorkIn()) {
+  while (std::optional<double> rest = GetEngine().NextWorkIn()) {
     ASSERT_LT(++steps, 10);
     size_t before = ran.size();
-    Eng().Step(static_cast<float>(*rest + 0.001));
+    GetEngine().Step(static_cast<float>(*rest + 0.001));
     EXPECT_EQ(ran.size(), before + 1) << "one thing was due in this step";
   }
   ASSERT_EQ(ran.size(), 3u);

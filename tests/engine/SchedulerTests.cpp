@@ -43,7 +43,7 @@ TEST_F(SchedulerTest, CallsAndSequencesComeDueInGameTime) {
       SCOPED_TRACE(std::string(routine ? "sequence" : "call") + " delay " + std::to_string(c.delay) + " frames " +
                    std::to_string(c.frames) + " scale " + std::to_string(c.scale));
       Probe& p = Make("p");
-      Eng().Time().timeScale = c.scale;
+      GetEngine().Time().timeScale = c.scale;
       journal.lines.clear();
       if (routine)
         p.StartRoutine(WaitThenNote(p, c.delay, "ping"));
@@ -52,7 +52,7 @@ TEST_F(SchedulerTest, CallsAndSequencesComeDueInGameTime) {
       Frames(c.frames);
       EXPECT_EQ(journal.Has("p ping"), c.ran);
       p.Owner().Destroy();
-      Eng().Time().timeScale = 1;
+      GetEngine().Time().timeScale = 1;
       Frame();
     }
 }
@@ -76,7 +76,7 @@ TEST_F(SchedulerTest, AnUnknownOperationIsNotScheduled) {
   Probe& p = Make("p");
   p.Invoke("NoSuchOperation", 0);
   Frames(2);
-  EXPECT_FALSE(Eng().GetScheduler().IsScheduled(p, "NoSuchOperation"));
+  EXPECT_FALSE(GetEngine().GetScheduler().IsScheduled(p, "NoSuchOperation"));
 }
 
 // When the owner of a pending call or sequence is destroyed, relative to the frame it is due in.
@@ -97,7 +97,7 @@ TEST_F(SchedulerTest, NothingRunsForADestroyedComponent) {
       else
         victim.Invoke("Ping", 0.04f);
       SceneObject* target = &victim.Owner();
-      const uint64_t dueFrame = Eng().Time().frameCount + 3;
+      const uint64_t dueFrame = GetEngine().Time().frameCount + 3;
       switch (doom) {
         case Doom::EarlierFrame: target->Destroy(); break;
         case Doom::UpdateOfTheDueFrame:
@@ -186,12 +186,12 @@ TEST_F(SchedulerTest, StopAllRoutinesTearsDownTheirFramesAndKeepsCalls) {
   other.StartRoutine(GuardedWait(other, &tornOther, 0.5f));
   p.Invoke("Ping", 0.5f);
   Frame();
-  ASSERT_EQ(Eng().GetScheduler().RoutineCount(p), 2u);
+  ASSERT_EQ(GetEngine().GetScheduler().RoutineCount(p), 2u);
   p.StopAllRoutines();
   EXPECT_TRUE(tornA);
   EXPECT_TRUE(tornB);
   EXPECT_FALSE(tornOther);
-  EXPECT_EQ(Eng().GetScheduler().RoutineCount(p), 0u);
+  EXPECT_EQ(GetEngine().GetScheduler().RoutineCount(p), 0u);
   Frames(180);
   EXPECT_FALSE(journal.Has("p guarded resumed"));
   EXPECT_TRUE(journal.Has("p ping")) << "StopAllRoutines cancelled a scheduled call";
@@ -215,7 +215,7 @@ TEST_F(SchedulerTest, ASequenceThatStopsItselfEndsAtItsNextWait) {
   Frames(30);
   EXPECT_TRUE(torn);
   EXPECT_FALSE(journal.Has("p resumed after stopping itself"));
-  EXPECT_EQ(Eng().GetScheduler().RoutineCount(p), 0u);
+  EXPECT_EQ(GetEngine().GetScheduler().RoutineCount(p), 0u);
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ TEST(PinchZoom, APinchZoomsAboutThePointBetweenTheFingers) {
   zt::GameFixture game;
   zk::Scene& scene = game.GetScene();
   zk::Camera& camera = *scene.FindComponent<zk::Camera>();
-  const zk::Vec2 canvas = scene.CanvasSize(), screen = game.Eng().ScreenSize();
+  const zk::Vec2 canvas = scene.CanvasSize(), screen = game.GetEngine().ScreenSize();
   auto pinch = [&](zk::Vec2 at, float spread) {  // screen pixels; the fingers 300 apart before
     zk::InputFrame f;
     float half = (300 + spread) / 2;
     f.touches = {{{at.x - half, at.y}, {-spread / 2, 0}}, {{at.x + half, at.y}, {spread / 2, 0}}};
-    game.Eng().Step(1.0f / 60, std::move(f));
+    game.GetEngine().Step(1.0f / 60, std::move(f));
   };
   for (zk::Vec2 at : {zk::Vec2{200, 400}, zk::Vec2{900, 1500}, zk::Vec2{540, 960}}) {
     camera.orthographicSize = 5;

@@ -60,7 +60,7 @@ std::string Snapshot(zt::GameFixture& g) {
         info->DumpInstance(*c, d);
         break;
       }
-  for (auto& [key, value] : g.Eng().Prefs().Entries()) {
+  for (auto& [key, value] : g.GetEngine().Prefs().Entries()) {
     if (auto* i = std::get_if<int32_t>(&value))
       d.Put("pref." + key, std::to_string(*i));
     else if (auto* f = std::get_if<float>(&value))
@@ -70,7 +70,7 @@ std::string Snapshot(zt::GameFixture& g) {
   }
   d.Put("components", std::to_string(g.GetScene().Components().size()));
   d.Put("lines", std::to_string(g.Lines().size()));
-  d.Put("time.timeScale", zk::json::Number(g.Eng().Time().timeScale));
+  d.Put("time.timeScale", zk::json::Number(g.GetEngine().Time().timeScale));
   return d.ToJson();
 }
 

@@ -168,13 +168,14 @@ class Monkey {
         what << (menu ? " true" : " false");
         bool menuBefore = m.pauseCanvas->ActiveSelf();
         m.Pause(menu);
-        if (!m.isPaused || game_.Eng().Time().timeScale != 0) return "Pause left the game running";
+        if (!m.isPaused || game_.GetEngine().Time().timeScale != 0) return "Pause left the game running";
         if (m.pauseCanvas->ActiveSelf() != (menu || menuBefore)) return "pause menu shown wrongly";
         break;
       }
       case Act::Unpause:
         m.Unpause();
-        if (game_.Eng().Time().timeScale != 1 || m.pauseCanvas->ActiveSelf()) return "Unpause left the game paused";
+        if (game_.GetEngine().Time().timeScale != 1 || m.pauseCanvas->ActiveSelf())
+          return "Unpause left the game paused";
         if (m.isPaused != pending_) return pending_ ? "Unpause dropped the touch block" : "Unpause kept a block";
         break;
       case Act::ToggleSound: game_.Sound().ChangeSoundOptions(); break;
@@ -248,7 +249,7 @@ class Monkey {
     if (gm.GameController->ActiveSelf() != gm.GameUI->ActiveSelf()) return "the game's HUD without the game screen";
     if (m.correctCnt < 0 || m.correctCnt > 103) return "correctCnt " + std::to_string(m.correctCnt);
     if (pending_ && !m.isPaused) return "a step or end is pending but touches are taken";
-    if (!pending_ && m.isPaused && gm.GameUI->ActiveSelf() && game_.Eng().Time().timeScale == 1)
+    if (!pending_ && m.isPaused && gm.GameUI->ActiveSelf() && game_.GetEngine().Time().timeScale == 1)
       return "touches blocked with nothing pending";
     if (Started()) {
       if (m.targetcards != m.levelcards + 1) return "targetcards != levelcards + 1";

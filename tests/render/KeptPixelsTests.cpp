@@ -31,7 +31,7 @@ Pixels Read(const SDL_Surface* s) {
 
 // What a renderer with nothing made and nothing kept draws of the scene as it is now.
 Pixels Fresh(zt::RenderedGame& g, DrawState s, int w = 1080, int h = 1920) {
-  s.time = g.Engine().Time().time;
+  s.time = g.GetEngine().Time().time;
   zk::render::SurfacePtr surface = zk::render::NewSurface(w, h);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
   {
@@ -61,7 +61,7 @@ struct Kept : zt::RenderedGame {
   explicit Kept(bool keep = true) : whole(!keep) {
     Renderer().KeepPixels(true);
     Renderer().SpreadComposing(true);
-    Engine().renderHook = [this] { Frame({}); };
+    GetEngine().renderHook = [this] { Frame({}); };
   }
   void Frame(const DrawState& s) {
     if (whole) Renderer().Invalidate();
@@ -254,7 +254,7 @@ TEST_P(KeptMotion, EveryFrameIsTheFrameDrawnAnew) {
     Pixels now = g.Pixels();
     moved += Differ(now, first) > 0;
     DrawState s;
-    s.time = g.Engine().Time().time;
+    s.time = g.GetEngine().Time().time;
     whole.renderer->Draw(g.Scene(), s);
     ASSERT_EQ(Differ(now, Read(whole.surface.get())), 0u) << "frame " << frame;
   }

@@ -22,13 +22,13 @@ struct Window {
   zt::FrameInput input{game};
   Window() {
     input.SetOverlay(&overlay);
-    game.Engine().renderHook = [this] {
+    game.GetEngine().renderHook = [this] {
       game.Draw();
       overlay.Draw(game.Renderer().LastViewport(), now);
     };
     game.Frames(1);
   }
-  ~Window() { game.Engine().renderHook = nullptr; }
+  ~Window() { game.GetEngine().renderHook = nullptr; }
 
   void Event(Uint32 type, zk::Vec2 p) {
     SDL_Event e{};
@@ -50,7 +50,7 @@ struct Window {
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
     input.Handle(e);
-    game.Engine().Step(1.0f / 60, input.TakeFrame());
+    game.GetEngine().Step(1.0f / 60, input.TakeFrame());
   }
   zk::Vec2 Center(const std::string& name) { return zk::WorldBox(game.Object(name)).center; }
   bool Shown(const std::string& name) { return game.Object(name).ActiveInHierarchy(); }

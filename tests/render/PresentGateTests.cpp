@@ -24,7 +24,7 @@ struct Window {
     game.Frames(1);
     ++frame;
     zk::render::DrawState state;
-    state.time = game.Engine().Time().time;
+    state.time = game.GetEngine().Time().time;
     state.caretOn = !typing || (frame * 1000 / 60) / 530 % 2 == 0;
     return gate.Due(game.Renderer(), game.Scene(), state);
   }
@@ -88,7 +88,7 @@ TEST(Motion, EveryFrameOfACardsMotionIsPresentedAndThenTheWindowRestsAgain) {
   ASSERT_TRUE(w.game.Game().Select(w.game.Game().Newest()));  // "Unselect": the card pops
   int moving = 0, frames = 0;
   // Every frame that starts inside the motion is presented, the one that ends it included.
-  while (zk::render::PresentGate::Moving(w.game.Scene(), w.game.Engine().Time().time) && frames < 600) {
+  while (zk::render::PresentGate::Moving(w.game.Scene(), w.game.GetEngine().Time().time) && frames < 600) {
     EXPECT_TRUE(w.Frame()) << "frame " << frames << " of the motion was not presented";
     ++moving, ++frames;
   }

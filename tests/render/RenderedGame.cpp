@@ -33,11 +33,11 @@ void RenderedGame::MakeSurface(int width, int height) {
   renderer_ = std::make_unique<zk::render::SceneRenderer>(sdl_, SharedFonts());
   renderer_->DrawsOn(surface_.get());
   game_.Wait(1.0);  // past the splash, which covers the screens for the first second
-  Engine().renderHook = [this] { Draw(); };
+  GetEngine().renderHook = [this] { Draw(); };
 }
 
 RenderedGame::~RenderedGame() {
-  Engine().renderHook = nullptr;
+  GetEngine().renderHook = nullptr;
   renderer_.reset();
   SDL_DestroyRenderer(sdl_);
 }
@@ -54,7 +54,7 @@ void RenderedGame::Press(const std::string& buttonObject) {
 
 void RenderedGame::Draw(const zk::render::DrawState& state) {
   zk::render::DrawState s = state;
-  s.time = Engine().Time().time;
+  s.time = GetEngine().Time().time;
   renderer_->Draw(Scene(), s);
   SDL_RenderPresent(sdl_);
 }

@@ -19,7 +19,7 @@ class RenderedGame {
   ~RenderedGame();
 
   GameFixture& Game() { return game_; }
-  zk::Engine& Engine() { return game_.Eng(); }
+  zk::Engine& GetEngine() { return game_.GetEngine(); }
   zk::Scene& Scene() { return game_.GetScene(); }
   zk::SceneObject& Object(const std::string& name);
   template <class T>

@@ -262,7 +262,7 @@ TEST_P(CardsOfANewSize, EndAsIfDrawnAtOnce) {
   // A renderer with nothing made yet, given all the time it needs.
   zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
   zk::render::DrawState s;
-  s.time = g.Engine().Time().time;
+  s.time = g.GetEngine().Time().time;
   fresh.Draw(g.Scene(), s);
   EXPECT_FALSE(fresh.Pending());
   size_t i = 0, differ = 0;
@@ -298,7 +298,7 @@ TEST(CardsOfANewSize, AreMadeAheadOfTheStepThatNeedsThem) {
   const std::vector<uint32_t> drawn = g.Pixels();
   zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
   zk::render::DrawState s;
-  s.time = g.Engine().Time().time;
+  s.time = g.GetEngine().Time().time;
   fresh.Draw(g.Scene(), s);
   EXPECT_TRUE(g.Pixels() == drawn) << "a card made ahead differs from one made when drawn";
 }

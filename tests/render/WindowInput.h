@@ -24,7 +24,7 @@ struct FrameInput {
   zk::FrameUi& ui;
   bool back = false;
 
-  explicit FrameInput(RenderedGame& game) : window(CanvasSizedInput(game)), ui(*game.Engine().Ui()) {}
+  explicit FrameInput(RenderedGame& game) : window(CanvasSizedInput(game)), ui(*game.GetEngine().Ui()) {}
   void SetOverlay(zk::SystemOverlay* overlay) { window.SetOverlay(overlay); }
   void Handle(const SDL_Event& e) {
     window.Handle(e);

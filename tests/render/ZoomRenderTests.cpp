@@ -92,7 +92,7 @@ TEST(CameraZoom, CtrlWheelIsATwoFingerPinch) {
     input.Handle(e);
     zk::InputFrame f = input.TakeFrame();
     SDL_SetModState(KMOD_NONE);
-    g.Engine().Step(1.0f / 60, f);
+    g.GetEngine().Step(1.0f / 60, f);
     return f.touches.size();
   };
   EXPECT_EQ(wheel(2, KMOD_LCTRL), 2u);

@@ -243,7 +243,7 @@ TEST(Capture, ThePictureIsTheResultScreen) {
       }
     EXPECT_LT(error / static_cast<double>(samples), 3.0) << w << "x" << h;
     EXPECT_EQ(g.Scene().FindComponent<zk::Camera>()->targetTexture, nullptr);
-    EXPECT_EQ(g.Engine().readSource, nullptr);
+    EXPECT_EQ(g.GetEngine().readSource, nullptr);
   }
 }
 
@@ -264,10 +264,10 @@ TEST(Capture, MessagesByLanguageReadAtStart) {
   for (const Case& c : cases) {
     CaptureRig rig(c.api);
     zt::GameFixture game(rig.options);
-    game.Eng().Prefs().SetString("Language", c.language);
-    game.Eng().Prefs().Save();
-    game.Restart();                                  // the code is read once, before the first frame
-    game.Eng().Prefs().SetString("Language", "es");  // a later choice does not change it
+    game.GetEngine().Prefs().SetString("Language", c.language);
+    game.GetEngine().Prefs().Save();
+    game.Restart();                                        // the code is read once, before the first frame
+    game.GetEngine().Prefs().SetString("Language", "es");  // a later choice does not change it
     game.CallOperation("Capture", "StoragePermissionRequest");
     game.Frames(1);
     auto* capture = game.GetScene().FindComponent<Capture>();
@@ -357,7 +357,7 @@ TEST(Capture, FailuresBeforeTheSaveRestoreEverything) {
     EXPECT_EQ(o.message, kSorry) << f;
     EXPECT_TRUE(o.buttons && o.popup && o.blinkedThenHid) << f;
     EXPECT_EQ(game.GetScene().FindComponent<zk::Camera>()->targetTexture, nullptr) << f;
-    EXPECT_EQ(game.Eng().readSource, nullptr) << f;
+    EXPECT_EQ(game.GetEngine().readSource, nullptr) << f;
     EXPECT_EQ(FilesBelow(game.Home() / "storage/emulated/0/Pictures").size(), 0u);
     EXPECT_EQ(FilesBelow(game.Home() / "storage/emulated/0").size(), f == kFolder ? 1u : 0u) << f;
   }

@@ -61,7 +61,7 @@ void GameFixture::Frames(int count, bool escapeFirst) {
   for (int i = 0; i < count && !QuitRequested(); ++i) {
     zk::InputFrame in;
     in.escapeDown = escapeFirst && i == 0;
-    zk::script::StepFrame(Eng(), services_, network_, std::move(in));
+    zk::script::StepFrame(GetEngine(), services_, network_, std::move(in));
   }
 }
 

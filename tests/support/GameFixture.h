@@ -56,9 +56,9 @@ class GameFixture {
   GameFixture(const GameFixture&) = delete;
   GameFixture& operator=(const GameFixture&) = delete;
 
-  zk::Engine& Eng() { return app_->GetEngine(); }
+  zk::Engine& GetEngine() { return app_->GetEngine(); }
   zk::AppInstance& App() { return *app_; }
-  zk::Scene& GetScene() { return Eng().GetScene(); }
+  zk::Scene& GetScene() { return GetEngine().GetScene(); }
   GameManager& Game() { return *GameManager::instance; }
   MemoryController& Memory() { return *MemoryController::instance; }
   SoundManager& Sound() { return *SoundManager::instance(); }
@@ -82,7 +82,7 @@ class GameFixture {
   void CallOperation(std::string_view component, std::string_view operation);
 
   // The game quit by itself (Back on the main screen, the quit popup's OK).
-  bool QuitRequested() { return Eng().QuitRequested(); }
+  bool QuitRequested() { return GetEngine().QuitRequested(); }
   // Quits and launches again with the same home: a new process state, the same preferences.
   void Restart();
   // The scene is loaded again while the app runs, as the driver's `reload-scene`.
