@@ -163,7 +163,9 @@ bool Capture::RenderAndSave(std::string& problem) {
     problem = "no screenshot saver in the scene";
     return false;
   }
-  int w = static_cast<int>(Engine::Current().ScreenSize().x), h = static_cast<int>(Engine::Current().ScreenSize().y);
+  // The screen as the game draws it: in a window, the canvas inside the letterbox.
+  const Vec2 screen = Engine::Current().CanvasPixels();
+  int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
   std::unique_ptr<RenderTarget> target = Offscreen::CreateTarget(w, h, 24, problem);
   std::unique_ptr<RgbImage> picture;
   bool drawn = false;

@@ -127,8 +127,8 @@ Routine Share::TakeSSAndShare() {
 }
 
 void Share::SaveScreenPicture() {
-  int w = static_cast<int>(Engine::Current().ScreenSize().x);
-  int h = static_cast<int>(Engine::Current().ScreenSize().y);
+  const Vec2 size = Engine::Current().CanvasPixels();  // as a capture's
+  int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   RgbImage picture(w, Capture::PictureHeight(w));  // the size a save makes
   std::string problem;
   std::unique_ptr<RenderTarget> screen = Offscreen::CreateTarget(w, h, 24, problem);

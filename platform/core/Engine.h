@@ -116,6 +116,10 @@ class Engine {
   Vec2 ScreenSize() const { return screenSize_; }
   // The window was resized: touches arrive in the new size's pixels.
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // Where the game's canvas is drawn on the screen, in pixels: what a picture of the screen
+  // shows. A window letterboxes the canvas and says its size; unset, it is the whole screen.
+  Vec2 CanvasPixels() const { return canvasPixels_.x > 0 && canvasPixels_.y > 0 ? canvasPixels_ : screenSize_; }
+  void SetCanvasPixels(Vec2 size) { canvasPixels_ = size; }
 
   std::function<void()> renderHook;
   // Where pixel reads come from (a capture sets it, then clears it).
@@ -131,6 +135,7 @@ class Engine {
   std::unique_ptr<FrameUi> ui_;
   std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
   Vec2 screenSize_;
+  Vec2 canvasPixels_;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };

@@ -13,15 +13,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/image/PngFile.h"
+#include "platform/image/RgbImage.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
+#include "tests/image/Decode.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/XSession.h"
@@ -216,6 +219,8 @@ class Window {
   }
   void Keys(const std::string& keys) { x_.Run("xdotool key --window " + id_ + " --delay 60 " + keys); }
   void Type(const std::string& text) { x_.Run("xdotool type --window " + id_ + " --delay 60 '" + text + "'"); }
+  // The window's corner at the screen's, so that it can grow to the screen's size.
+  void MoveToCorner() { x_.Run("xdotool windowmove --sync " + id_ + " 0 0"); }
   // Resized, and drawn again at the new size: the letterbox round the canvas, the canvas inside it.
   void Resize(int w, int h, const fs::path& file) {
     x_.Run("xdotool windowsize " + id_ + " " + std::to_string(w) + " " + std::to_string(h));
@@ -280,6 +285,23 @@ void MainThenStartByKeys(Window& window, const fs::path& mainShot, const fs::pat
   Shot memorise = window.WaitFor(memoriseShot, [](const Shot& s) { return s.Cards() == 2; });
   EXPECT_EQ(memorise.Cards(), 2) << "two pictures to remember";
   EXPECT_GT(memorise.Share({0, 640}, {1000, 200}, Light), 0.01) << "the hint to touch";
+}
+
+// A run of seed 11 played to its end by a wrong touch on the first board: the result screen of
+// the lowest grade. The same run, headless and in step, says where the cards are.
+void ToTheLowestGrade(Window& window, const fs::path& shots) {
+  zt::GameOptions options;
+  options.seed = 11;
+  zt::GameFixture game(options);
+  MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
+  game.GetScene().FindComponent<zk::TextInput>()->SetText("Kim");
+  ASSERT_TRUE(game.Press("StartButton"));
+  window.Click({0, 300});
+  ASSERT_TRUE(game.Press("NextButton"));
+  game.Wait(1.0);
+  window.WaitFor(shots / "3-quest.png", [](const Shot& s) { return s.Cards() == 3; });
+  window.Click(Place(*game.AnyWrong(), game.GetScene()));
+  ASSERT_TRUE(LowestGradeShown(window.WaitFor(shots / "4-result.png", LowestGradeShown)));
 }
 
 TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameState) {
@@ -400,18 +422,7 @@ TEST(Window, TheShareSheetIsPlayedByKeyboardAndNothingUnderItIsReached) {
                 shots / "window.log", {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
 
-  zt::GameOptions options;
-  options.seed = 11;
-  zt::GameFixture game(options);
-  MainThenStartByKeys(window, shots / "1-main.png", shots / "2-memorise.png");
-  game.GetScene().FindComponent<zk::TextInput>()->SetText("Kim");
-  ASSERT_TRUE(game.Press("StartButton"));
-  window.Click({0, 300});
-  ASSERT_TRUE(game.Press("NextButton"));
-  game.Wait(1.0);
-  window.WaitFor(shots / "3-quest.png", [](const Shot& s) { return s.Cards() == 3; });
-  window.Click(Place(*game.AnyWrong(), game.GetScene()));
-  ASSERT_TRUE(LowestGradeShown(window.WaitFor(shots / "4-result.png", LowestGradeShown)));
+  ASSERT_NO_FATAL_FAILURE(ToTheLowestGrade(window, shots));
 
   auto shares = [&] { return Occurrences(ReadAll(recording), "#P share "); };
   // The sheet's pale panel over the lower part of the canvas.
@@ -530,6 +541,113 @@ TEST(Window, ADisplayOutOfReachGivesTheGamesOneLineAndExitCode2) {
       << said;
   EXPECT_NE(said.find("--demo"), std::string::npos);
   EXPECT_NE(said.find("--headless"), std::string::npos);
+}
+
+namespace picture {
+
+std::vector<uint8_t> Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A picture of the canvas, as a screenshot of it: its bottom rows are the canvas's bottom rows.
+Shot OfCanvas(const zk::RgbImage& picture, const zk::render::Viewport& canvas) {
+  Shot s;
+  s.image.width = picture.width;
+  s.image.height = picture.height;
+  for (size_t i = 0; i < picture.rgb.size(); i += 3)
+    s.image.rgba.insert(s.image.rgba.end(), {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2], 255});
+  s.view = {0, picture.height - canvas.h, canvas.w, canvas.h, canvas.scale, kCanvas};
+  return s;
+}
+
+// Save and Share take the canvas the window shows, as a phone's screen: the canvas's width, as
+// high as 1.426 widths, up from its bottom; what is above the buttons they hide is what the
+// window showed just before, and the letterbox's black is nowhere in it.
+void ExpectTheCanvas(const zk::RgbImage& picture, const Shot& window) {
+  const zk::render::Viewport& v = window.view;
+  ASSERT_EQ(picture.width, v.w) << "the canvas's width, not the window's " << window.image.width;
+  ASSERT_EQ(picture.height, static_cast<int>(static_cast<float>(v.w) * 1.426f));
+  Shot shot = OfCanvas(picture, v);
+  int top = v.y + v.h - picture.height;
+  int aboveButtons = static_cast<int>((1480 - kCanvas.y) * v.scale) + picture.height;  // Restart's top
+  double diff = 0;
+  long dark = 0, all = 0;
+  for (int y = 0; y < aboveButtons; ++y)
+    for (int x = 0; x < picture.width; ++x, ++all) {
+      zk::Color p = shot.At(x, y), w = window.At(v.x + x, top + y);
+      diff += std::abs(p.r - w.r) + std::abs(p.g - w.g) + std::abs(p.b - w.b);
+      dark += Letterbox(p) ? 1 : 0;
+    }
+  ASSERT_GT(all, 0);
+  EXPECT_LT(static_cast<double>(dark) / static_cast<double>(all), 0.01) << "a black band";
+  EXPECT_LT(diff / 3 / static_cast<double>(all), 6.0) << "not what the window shows";
+  EXPECT_GT(shot.Share({0, 360}, {900, 100}, Light), 0.01) << "the score line's ink";
+  auto grey = [](zk::Color c) {
+    return std::abs(c.r - 130) < 10 && std::abs(c.g - 130) < 10 && std::abs(c.b - 140) < 10;
+  };
+  EXPECT_GT(shot.Share({-440, -200}, {40, 700}, grey), 0.3) << "the lowest grade's grey panel";
+}
+
+}  // namespace picture
+
+// A wide window and a narrow one, by real events: the result screen's Save writes a JPEG and
+// Share a PNG, each a picture of the canvas drawn inside the letterbox.
+TEST(Window, SaveAndShareTakeTheCanvasWhateverTheWindowsShape) {
+  if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
+  const fs::path shots = ShotsFolder("pictures");
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  zt::TempHome home;
+  Window window(x, {"--home", home.Path().string(), "--seed", "11"}, shots / "window.log");
+  ASSERT_TRUE(window.Open()) << "no window came up; see " << (shots / "window.log");
+  ASSERT_NO_FATAL_FAILURE(ToTheLowestGrade(window, shots));
+
+  const fs::path album = home.Path() / "Pictures/Zorvik", shared = home.Path() / ".cache/zorvik/shared img.jpg";
+  auto saved = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(album, ec))
+      if (e.path().extension() == ".jpg") return e.path();
+    return fs::path();
+  };
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{1200, 600}, Case{400, 900}}) {
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(size);
+    window.MoveToCorner();
+    window.Resize(c.w, c.h, shots / (size + "-resized.png"));
+    Shot shown = window.WaitFor(shots / (size + "-result.png"), LowestGradeShown);
+    ASSERT_EQ(shown.image.width, c.w) << "the window kept its size";
+
+    window.Click({165, 740});  // Save
+    ASSERT_TRUE(WaitUntil([&] { return !saved().empty(); })) << "no picture in " << album;
+    const fs::path jpeg = saved();
+    std::optional<zk::RgbImage> picture;
+    ASSERT_TRUE(WaitUntil([&] { return (picture = zt::DecodeJpeg(picture::Bytes(jpeg))).has_value(); })) << jpeg;
+    picture::ExpectTheCanvas(*picture, shown);
+    fs::copy_file(jpeg, shots / (size + "-saved.jpg"), fs::copy_options::overwrite_existing);
+    fs::remove(jpeg);  // a save in the same second takes the same name
+    // The save popup's OK, then the result screen as it was.
+    auto popup = [](const Shot& s) {
+      return s.Share({0, -130}, {100, 100}, [](zk::Color k) { return k.g > 150 && k.r < 120; }) > 0.2;
+    };
+    window.WaitFor(shots / (size + "-popup.png"), popup);
+    window.Click({0, 150});
+    ASSERT_TRUE(LowestGradeShown(window.WaitFor(shots / (size + "-back.png"), LowestGradeShown)));
+
+    fs::remove(shared);
+    window.Click({-165, 740});  // Share
+    std::optional<zk::RgbaImage> png;
+    ASSERT_TRUE(WaitUntil([&] { return (png = zk::LoadPicturePng(shared)).has_value(); })) << "no " << shared;
+    zk::RgbImage rgb(png->width, png->height);
+    for (size_t i = 0, o = 0; i < png->rgba.size(); i += 4, o += 3) std::copy_n(&png->rgba[i], 3, &rgb.rgb[o]);
+    picture::ExpectTheCanvas(rgb, shown);
+    window.Keys("Escape");
+    ASSERT_TRUE(LowestGradeShown(window.WaitFor(shots / (size + "-unshared.png"), LowestGradeShown)));
+  }
+  EXPECT_EQ(window.Close(), 0);
 }
 
 }  // namespace

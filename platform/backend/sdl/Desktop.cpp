@@ -319,7 +319,7 @@ void DesktopHost::StartRecording() {
 
 void DesktopHost::TakeGame() {
   Engine& engine = GetEngine();
-  engine.SetScreenSize(OutputSize(sdl_.renderer));
+  SetScreen(OutputSize(sdl_.renderer));
   overlay_->SetRenderer(sdl_.renderer);
   input_ = std::make_unique<DesktopInput>(app_->GetInteraction(), [this] { return Space(); });
   input_->SetOverlay(overlay_.get());
@@ -333,6 +333,16 @@ void DesktopHost::TakeGame() {
   network_.SetWake(wake);
   services_.opener.SetWake(wake);
   last_ = SDL_GetPerformanceCounter();
+}
+
+// The engine's screen is the window's pixels; a picture of it (a capture, a share) is of the
+// canvas inside the letterbox, whatever the window's shape.
+void DesktopHost::SetScreen(Vec2 pixels) {
+  Engine& engine = GetEngine();
+  engine.SetScreenSize(pixels);
+  render::Viewport fit =
+      render::FitDesign(static_cast<int>(pixels.x), static_cast<int>(pixels.y), engine.GetScene().CanvasSize());
+  engine.SetCanvasPixels({static_cast<float>(fit.w), static_cast<float>(fit.h)});
 }
 
 ScreenSpace DesktopHost::Space() const {
@@ -357,7 +367,7 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
   if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
   Vec2 size = OutputSize(sdl_.renderer);
   if (size.x <= 0 || size.y <= 0 || size == GetEngine().ScreenSize()) return;
-  GetEngine().SetScreenSize(size);
+  SetScreen(size);
   if (recording_)
     recorder_.Line("screen " + std::to_string(static_cast<int>(size.x)) + "x" +
                    std::to_string(static_cast<int>(size.y)));

@@ -113,6 +113,7 @@ class DesktopHost {
   void HandleEvent(const SDL_Event& e);
   void Draw();
   void Presented();
+  void SetScreen(Vec2 pixels);
   ScreenSpace Space() const;
   std::unique_ptr<AppInstance> Build();
 
