@@ -182,8 +182,16 @@ void MemoryController::StartStep() {
 
   ScrambleGrid(*cardsGridObject);
   ScrambleGrid(*questsGridObject);
+  AnnounceNextQuest();
   Answar();
   isPaused = false;
+}
+
+void MemoryController::AnnounceNextQuest() {
+  const int next = levelcards + 1;
+  const bool known = Images && next < totalcards && static_cast<size_t>(next) < Images->size();
+  questsGridLayout->nextLike = known ? questObject : Ref<SceneObject>();
+  questsGridLayout->nextPicture = known ? (*Images)[static_cast<size_t>(next)] : nullptr;
 }
 
 PictureArray MemoryController::ShuffleImagePairs(PictureArray pairs) {
@@ -330,6 +338,7 @@ void MemoryController::NextStep() {
   questObject->SetActive(true);
   AddQuest(levelcards);
   questObject->SetActive(false);
+  AnnounceNextQuest();
   // Inserting each child at a uniform place among those before it makes every order equally likely.
   SceneObject& grid = *questsGridObject;
   for (int p = 1; p < grid.ChildCount(); ++p) grid.Child(p)->SetSiblingIndex(Random::Range(0, p + 1));

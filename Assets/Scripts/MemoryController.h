@@ -85,6 +85,8 @@ class MemoryController final : public zk::Component {
   void Awake() override;
   void Start() override;
   void NextStep();
+  // Tells the quest grid what its next card shows, so that its picture is made before the step.
+  void AnnounceNextQuest();
   zk::Routine ShowQuest(float delay);
   zk::Routine End(float delay);
   // Refuses a card at `position` unless a run has built the board and a picture is there for it.

@@ -18,11 +18,14 @@ namespace {
 
 struct Part {
   const Image* image;
+  const PictureAsset* sprite;
   Box box;
 };
 
 // Only pictures may hang below a flat group: text, inputs and further shapes draw as they are.
-bool CollectPictures(const SceneObject& node, const Box& box, const DrawState& state, std::vector<Part>& out) {
+// `instead`, when set, is shown in every picture's place.
+bool CollectPictures(const SceneObject& node, const Box& box, const DrawState& state, const PictureAsset* instead,
+                     std::vector<Part>& out) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     const SceneObject& child = *node.Child(i);
     if (!child.ActiveSelf() || child.IsPendingDestroy()) continue;
@@ -30,12 +33,45 @@ bool CollectPictures(const SceneObject& node, const Box& box, const DrawState& s
     if (child.GetComponent<Text>() || child.GetComponent<TextInput>() || child.GetComponent<Button>()) return false;
     Box childBox = ChildBox(box, child);
     if (const Image* img = child.GetComponent<Image>(); img && img->Enabled()) {
-      if (!img->sprite) return false;
-      out.push_back({img, childBox});
+      const PictureAsset* sprite = instead ? instead : img->sprite;
+      if (!sprite) return false;
+      out.push_back({img, sprite, childBox});
     }
-    if (!CollectPictures(child, childBox, state, out)) return false;
+    if (!CollectPictures(child, childBox, state, instead, out)) return false;
   }
   return true;
+}
+
+Blank BlankOf(const Image& face, const Box& box, float s) {
+  Blank b;
+  b.w = Px(box.size.x * s), b.h = Px(box.size.y * s);
+  b.radius = face.cornerRadius * std::min(box.scale.x, box.scale.y) * s;
+  b.color = face.color;
+  b.shadow = face.shadow;
+  b.blur = ShadowBlur(std::min(box.size.x, box.size.y)) * s;
+  b.drop = face.shadow ? static_cast<int>(std::lround(ShadowDrop(b.blur / s) * s)) : 0;
+  b.pad = face.shadow ? ShadowPad(b.blur) + b.drop : 0;
+  return b;
+}
+
+// The pictures' places in the face's pixels, and the texture's name: from the pictures' sizes
+// alone, so that a texture made already is found without decoding anything.
+void PlacePictures(const std::vector<Part>& parts, const Box& box, float s, std::string& key, std::string& content,
+                   std::vector<PlacedPicture>& placed, std::vector<const PictureAsset*>& sprites) {
+  const Vec2 origin{box.center.x - box.size.x / 2, box.center.y - box.size.y / 2};
+  for (const Part& p : parts) {
+    std::optional<PictureSize> size = SizeOf(*p.sprite);
+    if (!size) continue;
+    Box inner = FitInside(p.box, *size);
+    int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);
+    int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - static_cast<float>(pw) / 2.0f));
+    int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - static_cast<float>(ph) / 2.0f));
+    placed.push_back({nullptr, {px, py, pw, ph}, p.image->color});
+    sprites.push_back(p.sprite);
+    key += "|" + p.sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(pw) + "x" +
+           std::to_string(ph) + Hex(p.image->color);
+    content += "|" + p.sprite->file + Hex(p.image->color);
+  }
 }
 
 void Tint(SDL_Surface* s, Color c) {
@@ -70,6 +106,7 @@ SurfacePtr Compose(const SDL_Surface& blank, int pad, const std::vector<PlacedPi
   if (!canvas) return nullptr;
   SDL_memcpy(canvas->pixels, blank.pixels, static_cast<size_t>(blank.pitch) * static_cast<size_t>(blank.h));
   for (const PlacedPicture& p : pictures) {
+    if (!p.rgba) continue;
     SurfacePtr pic = ResampleRgba(p.rgba->rgba.data(), p.rgba->width, p.rgba->height, p.rect.w, p.rect.h);
     if (!pic) continue;
     Tint(pic.get(), p.color);
@@ -82,18 +119,20 @@ void FlatGroups::StartFrame(uint64_t frame) {
   frame_ = frame;
   composing_ = std::chrono::steady_clock::duration::zero();
   pending_ = false;
+  busy_ = false;
 }
 
-void FlatGroups::Ahead(const SceneObject& node, const Box& next) {
-  if (spread_) ahead_.emplace_back(&node, next);
+void FlatGroups::Ahead(const SceneObject& node, const Box& next, const PictureAsset* picture) {
+  if (spread_) ahead_.push_back({&node, next, picture});
 }
 
 void FlatGroups::EndFrame(float scale, const DrawState& state) {
-  // After the frame's own groups, so that what it draws never waits for what comes next.
-  preparing_ = false;
-  for (const auto& [node, box] : ahead_)
-    if (const Image* face = node->GetComponent<Image>(); face && face->Enabled())
-      Make(*node, *face, box, scale, state, true);
+  // After the frame's own groups, so that what it draws never waits for what comes next; and not
+  // in a frame that made its own or took what was made ahead (the step itself): the next one.
+  preparing_ = busy_ && !ahead_.empty();
+  for (size_t i = 0; !busy_ && i < ahead_.size(); ++i)
+    if (const Image* face = ahead_[i].node->GetComponent<Image>(); face && face->Enabled())
+      Make(*ahead_[i].node, *face, ahead_[i].box, scale, state, ahead_[i].picture, true);
   ahead_.clear();
   if (blanks_.size() > 32) blanks_.clear();  // sizes of a window being resized
   // A group not drawn in this frame lets its pictures go (a window at rest draws no frame to age
@@ -107,86 +146,83 @@ void FlatGroups::EndFrame(float scale, const DrawState& state) {
 
 const CachedTexture* FlatGroups::Find(const SceneObject& node, const Image& face, const Box& box, float s,
                                       const DrawState& state) {
-  return Make(node, face, box, s, state, false);
+  return Make(node, face, box, s, state, nullptr, false);
+}
+
+// The texture the node was last given for what it is made from, now or ahead.
+const CachedTexture* FlatGroups::Remembered(const SceneObject& node, uint64_t made, bool ahead) {
+  auto memo = memo_.find(&node);
+  if (memo == memo_.end()) return nullptr;
+  Memo& m = memo->second;
+  if (ahead) return m.aheadMade == made ? cache_.Find(m.aheadKey, frame_) : nullptr;
+  if (m.made == made)
+    if (CachedTexture* hit = cache_.Find(m.key, frame_)) {
+      m.shownAt = frame_;
+      return hit;
+    }
+  // The size it was made ahead for has come.
+  if (m.aheadMade == made)
+    if (CachedTexture* hit = cache_.Find(m.aheadKey, frame_)) {
+      m.made = m.aheadMade, m.key = m.aheadKey, m.shownAt = frame_;
+      busy_ = true;
+      return hit;
+    }
+  return nullptr;
+}
+
+// Decodes the plan's pictures (those a memo holds are found again), composes and uploads them.
+CachedTexture* FlatGroups::Composed(Plan& plan) {
+  for (size_t i = 0; i < plan.placed.size(); ++i) plan.placed[i].rgba = Decoded(*plan.sprites[i]);
+  SurfacePtr& blank = blanks_[plan.blankKey];
+  if (!blank) blank = MakeBlank(plan.blank);
+  SurfacePtr canvas = blank ? Compose(*blank, plan.blank.pad, plan.placed) : nullptr;
+  const int w = plan.blank.w + 2 * plan.blank.pad, h = plan.blank.h + 2 * plan.blank.pad;
+  ++composed_;
+  return &cache_.Put(plan.key, {Upload(renderer_, canvas.get()), w, h, {}, 0}, frame_);
 }
 
 const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face, const Box& box, float s,
-                                      const DrawState& state, bool ahead) {
+                                      const DrawState& state, const PictureAsset* instead, bool ahead) {
   if (face.sprite || face.outline || face.gradientBottom || face.color.a != 255) return nullptr;
   if (&node == state.pressed || &node == state.focus) return nullptr;
   std::vector<Part> parts;
-  if (!CollectPictures(node, box, state, parts) || parts.empty()) return nullptr;
+  if (!CollectPictures(node, box, state, instead, parts) || parts.empty()) return nullptr;
 
-  Blank b;
-  b.w = Px(box.size.x * s), b.h = Px(box.size.y * s);
-  b.radius = face.cornerRadius * std::min(box.scale.x, box.scale.y) * s;
-  b.color = face.color;
-  b.shadow = face.shadow;
-  b.blur = ShadowBlur(std::min(box.size.x, box.size.y)) * s;
-  b.drop = face.shadow ? static_cast<int>(std::lround(ShadowDrop(b.blur / s) * s)) : 0;
-  b.pad = face.shadow ? ShadowPad(b.blur) + b.drop : 0;
-  Vec2 origin{box.center.x - box.size.x / 2, box.center.y - box.size.y / 2};
-
+  Plan plan;
+  plan.blank = BlankOf(face, box, s);
   // What the texture is made from, as one number: a group drawn as last frame finds its texture
   // without building the texture's name again (a hundred of them, every frame).
   Hash made;
-  made.Add(box.size).Add(s).Add(b.radius).Add(face.color).Add(face.shadow);
-  for (const Part& p : parts)
-    made.Add(p.image->sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
-  if (auto memo = memo_.find(&node); memo != memo_.end()) {
-    if (ahead && memo->second.aheadMade == made.Value())
-      if (CachedTexture* hit = cache_.Find(memo->second.aheadKey, frame_)) return hit;
-    if (!ahead && memo->second.made == made.Value())
-      if (CachedTexture* hit = cache_.Find(memo->second.key, frame_)) {
-        memo->second.shownAt = frame_;
-        return hit;
-      }
-    // The size it was made ahead for has come.
-    if (!ahead && memo->second.aheadMade == made.Value())
-      if (CachedTexture* hit = cache_.Find(memo->second.aheadKey, frame_)) {
-        Memo& m = memo->second;
-        m.made = m.aheadMade, m.key = m.aheadKey, m.shownAt = frame_;
-        return hit;
-      }
-  }
+  made.Add(box.size).Add(s).Add(plan.blank.radius).Add(face.color).Add(face.shadow);
+  for (const Part& p : parts) made.Add(p.sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
+  if (const CachedTexture* hit = Remembered(node, made.Value(), ahead)) return hit;
+  busy_ = busy_ || !ahead;  // a group shows something new
 
-  std::vector<PlacedPicture> placed;
-  const std::string blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
-                               Hex(face.color) + (face.shadow ? "|s" : "|-");
-  std::string key = "flat|" + blankKey;
-  std::string content;  // the group's pictures whatever their size
-  for (const Part& p : parts) {
-    std::shared_ptr<const RgbaImage> rgba = Decoded(*p.image->sprite);
-    if (!rgba) continue;
-    Box inner = FitInside(p.box, {rgba->width, rgba->height});
-    int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);
-    int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - static_cast<float>(pw) / 2.0f));
-    int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - static_cast<float>(ph) / 2.0f));
-    placed.push_back({rgba, {px, py, pw, ph}, p.image->color});
-    key += "|" + p.image->sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," +
-           std::to_string(pw) + "x" + std::to_string(ph) + Hex(p.image->color);
-    content += "|" + p.image->sprite->file + Hex(p.image->color);
-  }
+  const Blank& b = plan.blank;
+  plan.blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
+                  Hex(face.color) + (face.shadow ? "|s" : "|-");
+  plan.key = "flat|" + plan.blankKey;
+  PlacePictures(parts, box, s, plan.key, plan.content, plan.placed, plan.sprites);
 
   // Ahead, the group keeps its place in the frame: only the name of what it will show is kept.
   auto aheadMade = [&](CachedTexture* t) {
     Memo& m = memo_[&node];
-    m.aheadMade = made.Value(), m.aheadKey = key;
+    m.aheadMade = made.Value(), m.aheadKey = plan.key;
     return t;
   };
-  auto remember = [&] {
+  // Shown: what it was made from, and the pictures it holds for its next size once decoded.
+  auto shown = [&](CachedTexture* t, bool madeNow) {
     Memo& m = memo_[&node];
-    m.pictures.clear();
-    for (const PlacedPicture& p : placed) m.pictures.push_back(p.rgba);
+    if (!plan.placed.empty() && plan.placed.front().rgba) {
+      m.pictures.clear();
+      for (const PlacedPicture& p : plan.placed)
+        if (p.rgba) m.pictures.push_back(p.rgba);
+    }
     m.shownAt = frame_;
-    return &m;
-  };
-  if (CachedTexture* t = cache_.Find(key, frame_)) {
-    if (ahead) return aheadMade(t);
-    Memo* m = remember();
-    m->made = made.Value(), m->key = key;
+    if (madeNow) m.made = made.Value(), m.key = plan.key;
     return t;
-  }
+  };
+  if (CachedTexture* t = cache_.Find(plan.key, frame_)) return ahead ? aheadMade(t) : shown(t, true);
   constexpr auto kComposeBudget = std::chrono::microseconds(1000);
   if (ahead && composing_ > kComposeBudget) {
     preparing_ = true;
@@ -195,27 +231,19 @@ const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face
   if (spread_ && composing_ > kComposeBudget) {
     // Over budget: the group's last picture at its old size for a frame or two (a plain copy; a
     // scaled blit would cost what composing does), until a later frame composes it.
-    auto last = lastMade_.find(content);
+    auto last = lastMade_.find(plan.content);
     if (CachedTexture* old = last != lastMade_.end() ? cache_.Find(last->second, frame_) : nullptr) {
       pending_ = true;
-      remember();  // its pictures wait with it, decoded once
-      return old;
+      return shown(old, false);
     }
   }
   auto started = std::chrono::steady_clock::now();
-  SurfacePtr& blank = blanks_[blankKey];
-  if (!blank) blank = MakeBlank(b);
-  SurfacePtr canvas = blank ? Compose(*blank, b.pad, placed) : nullptr;
-  CachedTexture* t =
-      &cache_.Put(key, {Upload(renderer_, canvas.get()), b.w + 2 * b.pad, b.h + 2 * b.pad, {}, 0}, frame_);
-  ++composed_;
+  CachedTexture* t = Composed(plan);
   composing_ += std::chrono::steady_clock::now() - started;
   if (ahead) return aheadMade(t);
-  lastMade_[content] = key;
-  Memo* m = remember();
-  m->made = made.Value(), m->key = key;
+  lastMade_[plan.content] = plan.key;
   if (lastMade_.size() > 4096) lastMade_.clear();
-  return t;
+  return shown(t, true);
 }
 
 }  // namespace zk::render

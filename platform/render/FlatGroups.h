@@ -20,6 +20,7 @@
 namespace zk {
 class SceneObject;
 class Image;
+struct PictureAsset;
 }  // namespace zk
 
 namespace zk::render {
@@ -61,8 +62,9 @@ class FlatGroups {
   // Some group of the frame shows its last picture: the next frame composes it.
   bool Pending() const { return pending_; }
   // `node`, drawn in this frame, will be laid out in `next`: what the frame's budget leaves
-  // composes it at that size before it is needed.
-  void Ahead(const SceneObject& node, const Box& next);
+  // composes it at that size before it is needed. With `picture`, `node` is the hidden original
+  // of a copy to come that shows `picture` in its pictures' places.
+  void Ahead(const SceneObject& node, const Box& next, const PictureAsset* picture = nullptr);
   // Some group told of its next size has not been composed at it yet.
   bool Preparing() const { return preparing_; }
   // Groups composed so far, ahead or when drawn.
@@ -77,10 +79,26 @@ class FlatGroups {
   std::chrono::steady_clock::duration composing_{};  // spent this frame
   bool pending_ = false;
   bool preparing_ = false;
+  bool busy_ = false;  // this frame composed its own groups or took some made ahead
   uint64_t composed_ = 0;
-  std::vector<std::pair<const SceneObject*, Box>> ahead_;  // this frame's
+  struct Coming {
+    const SceneObject* node;
+    Box box;
+    const PictureAsset* picture;
+  };
+  std::vector<Coming> ahead_;  // this frame's
+  // What a group's texture is made of: its blank and its pictures placed on it.
+  struct Plan {
+    Blank blank;
+    std::string blankKey, key;
+    std::string content;  // the group's pictures whatever their size
+    std::vector<PlacedPicture> placed;
+    std::vector<const PictureAsset*> sprites;  // decoded only when composed
+  };
   const CachedTexture* Make(const SceneObject& node, const Image& face, const Box& box, float scale,
-                            const DrawState& state, bool ahead);
+                            const DrawState& state, const PictureAsset* instead, bool ahead);
+  const CachedTexture* Remembered(const SceneObject& node, uint64_t made, bool ahead);
+  CachedTexture* Composed(Plan& plan);
   std::unordered_map<std::string, std::string> lastMade_;  // a group's pictures -> its last texture's key
   struct Memo {
     uint64_t made = 0;  // what its texture was made from

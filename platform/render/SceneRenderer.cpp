@@ -213,8 +213,15 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
     const SceneObject& child = *node.Child(i);
     DrawNode(child, ChildBox(box, child), xf);
   }
-  if (const auto* grid = node.GetComponent<GridLayout>(); grid && grid->Enabled() && grid->nextCellSize)
-    for (int i = 0; i < node.ChildCount(); ++i) {
+  if (const auto* grid = node.GetComponent<GridLayout>(); grid && grid->Enabled()) {
+    // The child it takes next first: it is new at the next step whatever the size.
+    if (const SceneObject* like = grid->nextLike.Get(); like && grid->nextPicture) {
+      Box next = ChildBox(box, *like);
+      next.extent = grid->nextCellSize.value_or(grid->cellSize);
+      next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
+      flat_.Ahead(*like, next, grid->nextPicture);
+    }
+    for (int i = 0; grid->nextCellSize && i < node.ChildCount(); ++i) {
       const SceneObject& child = *node.Child(i);
       if (!child.ActiveSelf() || child.IsPendingDestroy()) continue;
       Box next = ChildBox(box, child);
@@ -224,6 +231,7 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
       }
       flat_.Ahead(child, next);
     }
+  }
   if (&node == state_.focus) {
     const Image* img = node.GetComponent<Image>();
     DrawRing(box, xf, img ? img->cornerRadius : 0, kFocusRing);

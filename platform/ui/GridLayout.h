@@ -8,6 +8,8 @@
 
 namespace zk {
 
+struct PictureAsset;
+
 // Lays out the shown children of its node in rows of `constraintCount` cells (or as many as fit),
 // centred in the node, in child order. Hidden children (a template) take no cell.
 class GridLayout final : public Component {
@@ -29,6 +31,10 @@ class GridLayout final : public Component {
   // The cell size the grid will take next, when its owner knows it: the renderer makes its
   // cells' pictures at that size in frames with time to spare, so the change costs no frame.
   std::optional<Vec2> nextCellSize;
+  // The child the grid takes next, when its owner knows it: a copy of the hidden child
+  // `nextLike` showing `nextPicture` in its pictures' places, made ahead in the same way.
+  Ref<SceneObject> nextLike;
+  const PictureAsset* nextPicture = nullptr;
 
  private:
   template <class Place>

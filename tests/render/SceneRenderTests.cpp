@@ -275,32 +275,43 @@ INSTANTIATE_TEST_SUITE_P(Cards, CardsOfANewSize, ::testing::Bool(), [](const ::t
   return p.param ? "SpreadInAWindow" : "WholeOffScreen";
 });
 
-// The board knows the card size of its next step: the frames before it make the cards at that
-// size, and the step's first frame finds them made, drawn as a renderer with all the time would.
+// The board knows the card size of its next step and the picture of the card it adds: the
+// frames before it make them, and the step's first frame finds everything made, drawn as a
+// renderer with all the time would; the frame after makes the following step's new card.
 TEST(CardsOfANewSize, AreMadeAheadOfTheStepThatNeedsThem) {
-  zt::RenderedGame g;
-  g.Renderer().SpreadComposing(true);
-  g.ToQuestView();
-  while (g.Component<MemoryController>().levelcards < 53) g.Game().CallOperation("MemoryController", "NextStep");
-  g.Frames(1);
-  int frames = 0;
-  do {
+  struct Case {
+    int from;
+    const char* step;
+  };
+  for (const Case c : {Case{53, "to 55 cards, a smaller card"}, Case{20, "to 22 cards"}}) {
+    SCOPED_TRACE(c.step);
+    zt::RenderedGame g;
+    g.Renderer().SpreadComposing(true);
+    g.ToQuestView();
+    while (g.Component<MemoryController>().levelcards < c.from) g.Game().CallOperation("MemoryController", "NextStep");
+    g.Frames(1);
+    int frames = 0;
+    do {
+      g.Draw();
+      ++frames;
+    } while ((g.Renderer().Pending() || g.Renderer().PreparingAhead()) && frames < 300);
+    ASSERT_FALSE(g.Renderer().PreparingAhead()) << "the next step's cards were never made";
+    g.Game().CallOperation("MemoryController", "NextStep");
+    const uint64_t ahead = g.Renderer().GroupsComposed();
+    g.Frames(1);  // laid out at the step's size, and drawn
+    EXPECT_EQ(g.Renderer().GroupsComposed() - ahead, 0u) << "a card was made in the step";
+    EXPECT_FALSE(g.Renderer().Pending()) << "a card showed at its old size";
+    const std::vector<uint32_t> drawn = g.Pixels();
+    zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
+    zk::render::DrawState s;
+    s.time = g.GetEngine().Time().time;
+    fresh.Draw(g.Scene(), s);
+    EXPECT_TRUE(g.Pixels() == drawn) << "a card made ahead differs from one made when drawn";
+    const uint64_t step = g.Renderer().GroupsComposed();
     g.Draw();
-    ++frames;
-  } while ((g.Renderer().Pending() || g.Renderer().PreparingAhead()) && frames < 300);
-  ASSERT_FALSE(g.Renderer().PreparingAhead()) << "the next size was never made";
-  g.Game().CallOperation("MemoryController", "NextStep");  // 55 cards: a smaller card
-  const uint64_t ahead = g.Renderer().GroupsComposed();
-  g.Draw();
-  EXPECT_EQ(g.Renderer().GroupsComposed() - ahead, 1u) << "only the card new to the board is made in the step";
-  EXPECT_FALSE(g.Renderer().Pending()) << "a card showed at its old size";
-  EXPECT_FALSE(g.Renderer().PreparingAhead()) << "a size was announced that no step takes";
-  const std::vector<uint32_t> drawn = g.Pixels();
-  zk::render::SceneRenderer fresh(g.Sdl(), zt::SharedFonts());
-  zk::render::DrawState s;
-  s.time = g.GetEngine().Time().time;
-  fresh.Draw(g.Scene(), s);
-  EXPECT_TRUE(g.Pixels() == drawn) << "a card made ahead differs from one made when drawn";
+    EXPECT_EQ(g.Renderer().GroupsComposed() - step, 1u) << "the next step's new card, and only it";
+    EXPECT_FALSE(g.Renderer().PreparingAhead()) << "a size was announced that no step takes";
+  }
 }
 
 TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
