@@ -54,10 +54,22 @@ Blank BlankOf(const Image& face, const Box& box, float s) {
   return b;
 }
 
+// What the texture is made from, as one number: a group drawn as last frame finds its texture
+// without building the texture's name again (a hundred of them, every frame).
+uint64_t MadeFrom(const Blank& blank, const Image& face, const Box& box, float s, const std::vector<Part>& parts) {
+  Hash made;
+  made.Add(box.size).Add(s).Add(blank.radius).Add(face.color).Add(face.shadow);
+  for (const Part& p : parts) made.Add(p.sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
+  return made.Value();
+}
+
 // The pictures' places in the face's pixels, and the texture's name: from the pictures' sizes
 // alone, so that a texture made already is found without decoding anything.
-void PlacePictures(const std::vector<Part>& parts, const Box& box, float s, std::string& key, std::string& content,
-                   std::vector<PlacedPicture>& placed, std::vector<const PictureAsset*>& sprites) {
+void Name(GroupPlan& plan, const Image& face, const Box& box, float s, const std::vector<Part>& parts) {
+  const Blank& b = plan.blank;
+  plan.blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
+                  Hex(face.color) + (face.shadow ? "|s" : "|-");
+  plan.key = "flat|" + plan.blankKey;
   const Vec2 origin{box.center.x - box.size.x / 2, box.center.y - box.size.y / 2};
   for (const Part& p : parts) {
     std::optional<PictureSize> size = SizeOf(*p.sprite);
@@ -66,11 +78,11 @@ void PlacePictures(const std::vector<Part>& parts, const Box& box, float s, std:
     int pw = Px(inner.size.x * s), ph = Px(inner.size.y * s);
     int px = static_cast<int>(std::lround((inner.center.x - origin.x) * s - static_cast<float>(pw) / 2.0f));
     int py = static_cast<int>(std::lround((inner.center.y - origin.y) * s - static_cast<float>(ph) / 2.0f));
-    placed.push_back({nullptr, {px, py, pw, ph}, p.image->color});
-    sprites.push_back(p.sprite);
-    key += "|" + p.sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(pw) + "x" +
-           std::to_string(ph) + Hex(p.image->color);
-    content += "|" + p.sprite->file + Hex(p.image->color);
+    plan.placed.push_back({nullptr, {px, py, pw, ph}, p.image->color});
+    plan.sprites.push_back(p.sprite);
+    plan.key += "|" + p.sprite->file + "@" + std::to_string(px) + "," + std::to_string(py) + "," + std::to_string(pw) +
+                "x" + std::to_string(ph) + Hex(p.image->color);
+    plan.content += "|" + p.sprite->file + Hex(p.image->color);
   }
 }
 
@@ -171,7 +183,7 @@ const CachedTexture* FlatGroups::Remembered(const SceneObject& node, uint64_t ma
 }
 
 // Decodes the plan's pictures (those a memo holds are found again), composes and uploads them.
-CachedTexture* FlatGroups::Composed(Plan& plan) {
+CachedTexture* FlatGroups::Composed(GroupPlan& plan) {
   for (size_t i = 0; i < plan.placed.size(); ++i) plan.placed[i].rgba = Decoded(*plan.sprites[i]);
   SurfacePtr& blank = blanks_[plan.blankKey];
   if (!blank) blank = MakeBlank(plan.blank);
@@ -181,69 +193,60 @@ CachedTexture* FlatGroups::Composed(Plan& plan) {
   return &cache_.Put(plan.key, {Upload(renderer_, canvas.get()), w, h, {}, 0}, frame_);
 }
 
+CachedTexture* FlatGroups::Given(const SceneObject& node, const GroupPlan& plan, bool ahead, CachedTexture* t,
+                                 bool madeFor) {
+  Memo& m = memo_[&node];
+  // Ahead, the group keeps its place in the frame: only the name of what it will show is kept.
+  if (ahead) {
+    m.aheadMade = plan.made, m.aheadKey = plan.key;
+    return t;
+  }
+  // Shown: what it was made from, and the pictures it holds for its next size once decoded.
+  if (!plan.placed.empty() && plan.placed.front().rgba) {
+    m.pictures.clear();
+    for (const PlacedPicture& p : plan.placed)
+      if (p.rgba) m.pictures.push_back(p.rgba);
+  }
+  m.shownAt = frame_;
+  if (madeFor) m.made = plan.made, m.key = plan.key;
+  return t;
+}
+
 const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face, const Box& box, float s,
                                       const DrawState& state, const PictureAsset* instead, bool ahead) {
   if (face.sprite || face.outline || face.gradientBottom || face.color.a != 255) return nullptr;
   if (&node == state.pressed || &node == state.focus) return nullptr;
   std::vector<Part> parts;
   if (!CollectPictures(node, box, state, instead, parts) || parts.empty()) return nullptr;
-
-  Plan plan;
+  GroupPlan plan;
   plan.blank = BlankOf(face, box, s);
-  // What the texture is made from, as one number: a group drawn as last frame finds its texture
-  // without building the texture's name again (a hundred of them, every frame).
-  Hash made;
-  made.Add(box.size).Add(s).Add(plan.blank.radius).Add(face.color).Add(face.shadow);
-  for (const Part& p : parts) made.Add(p.sprite).Add(p.image->color).Add(p.box.center - box.center).Add(p.box.size);
-  if (const CachedTexture* hit = Remembered(node, made.Value(), ahead)) return hit;
+  plan.made = MadeFrom(plan.blank, face, box, s, parts);
+  if (const CachedTexture* hit = Remembered(node, plan.made, ahead)) return hit;
   busy_ = busy_ || !ahead;  // a group shows something new
-
-  const Blank& b = plan.blank;
-  plan.blankKey = std::to_string(b.w) + "x" + std::to_string(b.h) + "|" + std::to_string(b.radius) + "|" +
-                  Hex(face.color) + (face.shadow ? "|s" : "|-");
-  plan.key = "flat|" + plan.blankKey;
-  PlacePictures(parts, box, s, plan.key, plan.content, plan.placed, plan.sprites);
-
-  // Ahead, the group keeps its place in the frame: only the name of what it will show is kept.
-  auto aheadMade = [&](CachedTexture* t) {
-    Memo& m = memo_[&node];
-    m.aheadMade = made.Value(), m.aheadKey = plan.key;
-    return t;
-  };
-  // Shown: what it was made from, and the pictures it holds for its next size once decoded.
-  auto shown = [&](CachedTexture* t, bool madeNow) {
-    Memo& m = memo_[&node];
-    if (!plan.placed.empty() && plan.placed.front().rgba) {
-      m.pictures.clear();
-      for (const PlacedPicture& p : plan.placed)
-        if (p.rgba) m.pictures.push_back(p.rgba);
-    }
-    m.shownAt = frame_;
-    if (madeNow) m.made = made.Value(), m.key = plan.key;
-    return t;
-  };
-  if (CachedTexture* t = cache_.Find(plan.key, frame_)) return ahead ? aheadMade(t) : shown(t, true);
+  Name(plan, face, box, s, parts);
+  if (CachedTexture* t = cache_.Find(plan.key, frame_)) return Given(node, plan, ahead, t, true);
   constexpr auto kComposeBudget = std::chrono::microseconds(1000);
-  if (ahead && composing_ > kComposeBudget) {
-    preparing_ = true;
-    return nullptr;
-  }
-  if (spread_ && composing_ > kComposeBudget) {
+  if (composing_ > kComposeBudget) {
+    if (ahead) {
+      preparing_ = true;
+      return nullptr;
+    }
     // Over budget: the group's last picture at its old size for a frame or two (a plain copy; a
     // scaled blit would cost what composing does), until a later frame composes it.
-    auto last = lastMade_.find(plan.content);
+    auto last = spread_ ? lastMade_.find(plan.content) : lastMade_.end();
     if (CachedTexture* old = last != lastMade_.end() ? cache_.Find(last->second, frame_) : nullptr) {
       pending_ = true;
-      return shown(old, false);
+      return Given(node, plan, false, old, false);
     }
   }
   auto started = std::chrono::steady_clock::now();
   CachedTexture* t = Composed(plan);
   composing_ += std::chrono::steady_clock::now() - started;
-  if (ahead) return aheadMade(t);
-  lastMade_[plan.content] = plan.key;
-  if (lastMade_.size() > 4096) lastMade_.clear();
-  return shown(t, true);
+  if (!ahead) {
+    lastMade_[plan.content] = plan.key;
+    if (lastMade_.size() > 4096) lastMade_.clear();
+  }
+  return Given(node, plan, ahead, t, true);
 }
 
 }  // namespace zk::render

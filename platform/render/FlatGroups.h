@@ -47,6 +47,16 @@ struct PlacedPicture {
 // The pictures scaled to their places and blended over a copy of the blank, at `pad` in.
 SurfacePtr Compose(const SDL_Surface& blank, int pad, const std::vector<PlacedPicture>& pictures);
 
+// What a group's texture is made of: its blank and its pictures placed on it.
+struct GroupPlan {
+  Blank blank;
+  uint64_t made = 0;  // what it is made from, as one number
+  std::string blankKey, key;
+  std::string content;  // the group's pictures whatever their size
+  std::vector<PlacedPicture> placed;
+  std::vector<const PictureAsset*> sprites;  // decoded only when composed
+};
+
 class FlatGroups {
  public:
   FlatGroups(SDL_Renderer* renderer, TextureCache& cache) : renderer_(renderer), cache_(cache) {}
@@ -87,18 +97,11 @@ class FlatGroups {
     const PictureAsset* picture;
   };
   std::vector<Coming> ahead_;  // this frame's
-  // What a group's texture is made of: its blank and its pictures placed on it.
-  struct Plan {
-    Blank blank;
-    std::string blankKey, key;
-    std::string content;  // the group's pictures whatever their size
-    std::vector<PlacedPicture> placed;
-    std::vector<const PictureAsset*> sprites;  // decoded only when composed
-  };
+  CachedTexture* Given(const SceneObject& node, const GroupPlan& plan, bool ahead, CachedTexture* t, bool madeFor);
   const CachedTexture* Make(const SceneObject& node, const Image& face, const Box& box, float scale,
                             const DrawState& state, const PictureAsset* instead, bool ahead);
   const CachedTexture* Remembered(const SceneObject& node, uint64_t made, bool ahead);
-  CachedTexture* Composed(Plan& plan);
+  CachedTexture* Composed(GroupPlan& plan);
   std::unordered_map<std::string, std::string> lastMade_;  // a group's pictures -> its last texture's key
   struct Memo {
     uint64_t made = 0;  // what its texture was made from
