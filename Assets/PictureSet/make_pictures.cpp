@@ -91,6 +91,18 @@ PremulImage FromBgraBitmap(const FT_Bitmap& bitmap) {
   return img;
 }
 
+// Adds `weight` of source sample `s` into output sample `i`, along every line across the axis.
+void AddWeighted(const PremulImage& src, PremulImage& dst, int s, int i, double weight, bool horizontal) {
+  const int lines = horizontal ? src.height : src.width;
+  for (int line = 0; line < lines; ++line) {
+    const int sx = horizontal ? s : line, sy = horizontal ? line : s;
+    const int dx = horizontal ? i : line, dy = horizontal ? line : i;
+    const float* from = &src.rgba[At(sx, sy, src.width)];
+    float* to = &dst.rgba[At(dx, dy, dst.width)];
+    for (int c = 0; c < 4; ++c) to[c] += static_cast<float>(weight * static_cast<double>(from[c]));
+  }
+}
+
 // Box filter along one axis: each output sample averages the source span it
 // covers, weighting partly covered source pixels by their overlap.
 PremulImage ResampleAxis(const PremulImage& src, int newLength, bool horizontal) {
@@ -98,20 +110,12 @@ PremulImage ResampleAxis(const PremulImage& src, int newLength, bool horizontal)
   PremulImage dst{horizontal ? newLength : src.width, horizontal ? src.height : newLength, {}};
   dst.rgba.assign(static_cast<size_t>(dst.width) * static_cast<size_t>(dst.height) * 4, 0.0f);
   const double scale = static_cast<double>(oldLength) / newLength;
-  const int lines = horizontal ? src.height : src.width;
   for (int i = 0; i < newLength; ++i) {
     const double begin = i * scale;
     const double end = begin + scale;
     for (int s = static_cast<int>(begin); s < oldLength && s < end; ++s) {
       const double weight = (std::min<double>(end, s + 1) - std::max<double>(begin, s)) / scale;
-      if (weight <= 0) continue;
-      for (int line = 0; line < lines; ++line) {
-        const int sx = horizontal ? s : line, sy = horizontal ? line : s;
-        const int dx = horizontal ? i : line, dy = horizontal ? line : i;
-        const float* from = &src.rgba[At(sx, sy, src.width)];
-        float* to = &dst.rgba[At(dx, dy, dst.width)];
-        for (int c = 0; c < 4; ++c) to[c] += static_cast<float>(weight * static_cast<double>(from[c]));
-      }
+      if (weight > 0) AddWeighted(src, dst, s, i, weight, horizontal);
     }
   }
   return dst;
