@@ -284,19 +284,32 @@ void BM_SteadyFrame105EveryPictureMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrame105EveryPictureMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A second of game frames after a step, every other one drawn, as the window draws them.
+void DrawnSecond(zt::GameFixture& game, zk::render::SceneRenderer& r) {
+  for (int i = 0; i < 60; ++i) {
+    game.Frames(1);
+    if (i % 2 == 0) Frame(r, game);
+  }
+}
+
 // The frame right after a step that changes the card size (7, 55, 97 cards), beside the bare
-// steady frame of that board: the hitch the player would see.
+// steady frame of that board: the hitch the player would see. The board is reached as in the
+// window, by a step drawn after the others: a renderer whose last texts were all of the board's
+// first frame would have its face at another size than the step's label (the zoom's), and lay
+// the label out again at a cost the window does not have.
 void BM_CardSizeChange(benchmark::State& state) {
   const int levelcards = static_cast<int>(state.range(0));
-  double hitch = 0, bareMs = 0;
+  double hitch = 0, bareMs = 0, made = 0, decoded = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = Board(levelcards - 1);
+    auto game = Board(levelcards - 2);
     Target t;
     zk::render::SceneRenderer r(t.sdl, Fonts());
     r.DrawsOn(t.surface.get());
     r.SpreadComposing(true);  // as the window draws
     Frame(r, *game);          // the board before: everything made
+    game->CallOperation("MemoryController", "NextStep");
+    DrawnSecond(*game, r);
     // The second between the find and the step, drawn as the window draws its animation.
     const int before = game->Memory().levelcards;
     game->Select(game->Newest());
@@ -305,11 +318,14 @@ void BM_CardSizeChange(benchmark::State& state) {
       if (i % 2 == 0) Frame(r, *game);
     }
     if (game->Memory().levelcards == before) state.SkipWithError("the step never came");
+    const uint64_t groups = r.GroupsComposed(), decodes = zk::render::DecodeCount();
     state.ResumeTiming();
     auto a = Clock::now();
     Frame(r, *game);
     auto b = Clock::now();
     state.PauseTiming();
+    made += static_cast<double>(r.GroupsComposed() - groups);
+    decoded += static_cast<double>(zk::render::DecodeCount() - decodes);
     BareBoard bare(t.sdl, *game);
     auto c = Clock::now();
     bare.Frame();
@@ -321,6 +337,9 @@ void BM_CardSizeChange(benchmark::State& state) {
   state.counters["cards"] = levelcards + 1;
   state.counters["first_frame_ms"] = hitch / n;
   state.counters["bare_steady_ms"] = bareMs / n;
+  state.counters["ratio"] = bareMs > 0 ? hitch / bareMs : 0;
+  state.counters["made_in_step"] = made / n;  // groups composed by the step's frame
+  state.counters["decoded_in_step"] = decoded / n;
 }
 BENCHMARK(BM_CardSizeChange)->Arg(6)->Arg(54)->Arg(96)->Iterations(8)->Unit(benchmark::kMillisecond);
 
