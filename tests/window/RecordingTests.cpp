@@ -21,18 +21,16 @@
 #include "platform/ui/Layout.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
-#include "tests/window/XSession.h"
+#include "tests/window/Replayed.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zt::LastJson;
+using zt::ReadAll;
+using zt::Tagged;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A share's two halves: the recording's comment is the replay's line behind a '#', to the byte.
 TEST(Recording, APairLineIsWrittenAsTheReplayPrintsIt) {
@@ -156,12 +154,7 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidOnceAndTheExitCodeTellsIt) {
   const fs::path log = home.Path() / "window.log";
   pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string(), "--record", "/dev/full"},
                         {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
-  std::string id;
-  for (auto end = Clock::now() + 20s; id.empty() && Clock::now() < end;) {
-    std::this_thread::sleep_for(50ms);
-    std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
-    found >> id;
-  }
+  const std::string id = zt::WaitForWindow(x, pid);
   ASSERT_FALSE(id.empty()) << "no window came up: the game must go on without its recording";
   // The first lines were written before the window showed; the game is still playing.
   for (auto end = Clock::now() + 10s; ReadAll(log).empty() && Clock::now() < end;) std::this_thread::sleep_for(50ms);
@@ -172,24 +165,6 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidOnceAndTheExitCodeTellsIt) {
   EXPECT_NE(said.find("zorvik: the recording /dev/full could not be written past line 0 (No space left on device)"),
             std::string::npos)
       << said;
-}
-
-// The tagged lines of a replay (or, behind '#', of a recording), the seed's line left out.
-std::vector<std::string> Tagged(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    for (const char* tag : {"D ", "E ", "P "})
-      if (line.starts_with(prefix + tag) && !line.starts_with("P seed")) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
-std::string LastJson(const std::string& text, const std::string& prefix) {
-  std::string found;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (line.starts_with(prefix + "J ")) found = line.substr(prefix.size() + 2);
-  return found;
 }
 
 // The window's own ads act by themselves (a rewarded ad opens, counts down and grants its reward)
@@ -212,25 +187,9 @@ TEST(Recording, AWindowsAdsReplayToTheSameState) {
   const fs::path recording = shots / "play.txt";
   pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string(), "--seed", "4", "--record", recording.string()},
                         {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, shots / "window.log");
-  std::string id;
-  for (auto end = Clock::now() + 20s; id.empty() && Clock::now() < end;) {
-    std::this_thread::sleep_for(50ms);
-    std::istringstream found(x.Run("xdotool search --name '^Zorvik$'"));
-    found >> id;
-  }
+  const std::string id = zt::WaitForWindow(x, pid);
   ASSERT_FALSE(id.empty()) << "no window came up";
-  auto click = [&](zk::Vec2 design) {
-    std::istringstream geometry(x.Run("xdotool getwindowgeometry --shell " + id));
-    int w = 0, h = 0;
-    for (std::string line; std::getline(geometry, line);) {
-      if (line.starts_with("WIDTH=")) w = std::stoi(line.substr(6));
-      if (line.starts_with("HEIGHT=")) h = std::stoi(line.substr(7));
-    }
-    zk::render::Viewport v = zk::render::FitDesign(w, h, {1080, 1920});
-    const zk::Vec2 at{static_cast<float>(v.x) + design.x * v.scale, static_cast<float>(v.y) + design.y * v.scale};
-    x.Run("xdotool mousemove --window " + id + " " + std::to_string(static_cast<int>(at.x)) + " " +
-          std::to_string(static_cast<int>(at.y)) + " click 1");
-  };
+  auto click = [&](zk::Vec2 design) { zt::ClickDesign(x, id, design); };
   // Does something until the recording holds `line`, or the deadline passes.
   auto until = [&](const std::string& line, const std::function<void()>& act, std::chrono::seconds patience) {
     for (auto end = Clock::now() + patience; Clock::now() < end;) {
