@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/base/Log.h"
 
@@ -73,6 +74,8 @@ struct SimulatedNetwork::Core {
   std::multimap<std::pair<double, uint64_t>, std::function<void()>> tasks;
   uint64_t seq = 0;
   double scriptNow = 0;
+  // Script clock: work for the next AdvanceTo, once what falls due by then has run.
+  std::vector<std::function<void()>> afterAdvance;
   bool running = false;
   bool stop = false;
 
@@ -330,14 +333,22 @@ class SimFullScreen {
     }
     TracePlatform("ads show " + std::string(KindName(kind_)));
     core_->Changed();
-    // In the window the ad opens by itself; a script raises what it wants to see.
-    if (core_->opensByItself)
-      core_->Post(0, [self] {
+    // In the window the ad opens by itself; a script raises what it wants to see. A recorded
+    // window opens it after the frame, where the recording's line for it acts in a replay.
+    if (core_->opensByItself) {
+      auto open = [self] {
         self->core_->ActedEvent(self->Kind(), EventKind::Opened);
         self->events_.OnAdFullScreenContentOpened.Raise();
         self->core_->ActedEvent(self->Kind(), EventKind::Impression);
         self->events_.OnAdImpressionRecorded.Raise();
-      });
+      };
+      if (core_->clock == SimulatedNetwork::Clock::Script) {
+        std::lock_guard lock(core_->mutex);
+        core_->afterAdvance.push_back(std::move(open));
+      } else {
+        core_->Post(0, std::move(open));
+      }
+    }
     return true;
   }
   void EndShow() {
@@ -539,6 +550,20 @@ void SimulatedNetwork::AdvanceTo(double seconds) {
   if (seconds > core_->scriptNow) core_->scriptNow = seconds;
   core_->wake.notify_all();
   core_->WaitIdle(lock);
+  if (core_->afterAdvance.empty()) return;
+  for (auto& work : std::exchange(core_->afterAdvance, {}))
+    core_->tasks.emplace(std::make_pair(-std::numeric_limits<double>::infinity(), core_->seq++), std::move(work));
+  core_->wake.notify_all();
+  core_->WaitIdle(lock);
+}
+
+void SimulatedNetwork::AfterNextAdvance(std::function<void()> work) {
+  if (core_->clock == Clock::Real) {
+    core_->Post(0, std::move(work));
+    return;
+  }
+  std::lock_guard lock(core_->mutex);
+  core_->afterAdvance.push_back(std::move(work));
 }
 
 void SimulatedNetwork::OnNetworkThread(std::function<void()> work) {

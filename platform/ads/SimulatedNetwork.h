@@ -55,6 +55,9 @@ class SimulatedNetwork final : public AdsSdk {
   void AdvanceTo(double seconds);
   // Runs `work` on the network's thread; with the script clock, returns once it has run.
   void OnNetworkThread(std::function<void()> work);
+  // Script clock: `work` runs on the network's thread in the next AdvanceTo, after what falls due
+  // by then, as a script's line after that frame does. Real clock: as OnNetworkThread.
+  void AfterNextAdvance(std::function<void()> work);
 #ifdef ZORVIK_NO_THREADS
   // A build without threads has no network thread: its loop runs what is due, each frame.
   void RunDue();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,6 +97,47 @@ TEST(Recording, AnAdActionDuringAFrameIsWrittenAfterIt) {
   EXPECT_EQ(Lines(file), (std::vector<std::string>{"frames 1", "ads event interstitial opened", "key tab", "frames 1",
                                                    "ads event interstitial opened", "ads event interstitial impression",
                                                    "frames 2"}));
+}
+
+// What a recorded window's ad network does within a frame (an ad showing opens by itself, the
+// test ad's countdown grants its reward) happens after the frame's loads that fall due, as the
+// recording's line after that frame does in a replay; done at once, its lines came before theirs.
+TEST(Recording, AnAdsWorkInAFrameComesAfterTheLoadsDueWithTheFrame) {
+  using zk::ads::SimulatedNetwork;
+  constexpr double kFrame = 1.0 / 60;
+  const struct {
+    const char* what;
+    std::function<void(SimulatedNetwork&, zk::ads::InterstitialAd&, std::function<void()>)> inFrame;
+  } cases[] = {
+      {"opens by itself",
+       [](SimulatedNetwork&, zk::ads::InterstitialAd& ad, std::function<void()> note) {
+         ad.OnAdFullScreenContentOpened += std::move(note);
+         ad.Show();
+       }},
+      {"work after the frame", [](SimulatedNetwork& network, zk::ads::InterstitialAd&,
+                                  std::function<void()> note) { network.AfterNextAdvance(std::move(note)); }},
+  };
+  for (const auto& c : cases) {
+    SimulatedNetwork network(SimulatedNetwork::Clock::Script, "app");
+    network.SetOpensByItself(true);
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto note = [&](const char* what) {
+      std::lock_guard lock(mutex);
+      order.push_back(what);
+    };
+    std::shared_ptr<zk::ads::InterstitialAd> ad;
+    network.LoadInterstitial("interstitial", {}, [&](auto loaded, auto) { ad = loaded; });
+    network.AdvanceTo(6 * kFrame);
+    ASSERT_NE(ad, nullptr);
+    // A load that completes three frames on (its latency is 50 ms), at the end of the frame below.
+    network.LoadRewarded("rewarded", {}, [&](auto, auto) { note("loaded"); });
+    network.AdvanceTo(8 * kFrame);
+    c.inFrame(network, *ad, [&] { note(c.what); });
+    network.AdvanceTo(9 * kFrame);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"loaded", c.what}));
+  }
 }
 
 // What the window's ads do becomes the driver's own ad commands, their texts quoted so that any

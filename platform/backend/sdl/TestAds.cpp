@@ -118,7 +118,8 @@ class TestAdLayer final : public OverlayLayer {
     double left = Wait() - shownFor;
     if (rewarded && left <= 0 && !rewarded_) {
       rewarded_ = true;
-      network_.OnNetworkThread([this] { network_.RewardShowing({"coins", 10}); });
+      // Drawn in the frame: granted after it, where a recording's line for it acts in a replay.
+      network_.AfterNextAdvance([this] { network_.RewardShowing({"coins", 10}); });
     }
     closeBox_ = {{canvas_.x - 110, 150}, {130, 130}};
     if (left > 0) {
