@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Utf8.h"
 
@@ -446,7 +447,9 @@ std::string Excerpt::Key() const {
   return key;
 }
 
-Excerpt Shown(std::string_view text, const TextStyle& style) {
+namespace {
+
+Excerpt Excerpted(std::string_view text, const TextStyle& style) {
   Excerpt e;
   if (style.maxWidth <= 0 && style.viewWidth > 0) {
     const size_t from = BeforeLast(text, PerLine(style.viewWidth, style.pixelSize));
@@ -478,6 +481,29 @@ Excerpt Shown(std::string_view text, const TextStyle& style) {
   e.head = std::string(text.substr(0, headEnd));
   e.tail = std::string(text.substr(tailStart));
   e.cut = true;
+  return e;
+}
+
+// The font library takes C strings, so a NUL would end the text there: what follows it would be
+// neither measured nor drawn. It shows as a character the fonts have no picture for.
+void ShowNuls(std::string& s) {
+  if (s.find('\0') == std::string::npos) return;
+  std::string shown;
+  shown.reserve(s.size() + 8);
+  for (char c : s)
+    if (c == '\0')
+      shown += "\xEF\xBF\xBD";
+    else
+      shown += c;
+  s = std::move(shown);
+}
+
+}  // namespace
+
+Excerpt Shown(std::string_view text, const TextStyle& style) {
+  Excerpt e = Excerpted(text, style);
+  ShowNuls(e.head);
+  ShowNuls(e.tail);
   return e;
 }
 
