@@ -215,7 +215,12 @@ CachedTexture* FlatGroups::Given(const SceneObject& node, const GroupPlan& plan,
 const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face, const Box& box, float s,
                                       const DrawState& state, const PictureAsset* instead, bool ahead) {
   if (face.sprite || face.outline || face.gradientBottom || face.color.a != 255) return nullptr;
-  if (&node == state.pressed || &node == state.focus) return nullptr;
+  if (&node == state.pressed || &node == state.focus) {
+    // Drawn by its parts while it is pressed or focused, it still shows: its pictures stay held, or
+    // every card the keyboard passes over would be decoded again.
+    if (auto memo = memo_.find(&node); memo != memo_.end()) memo->second.shownAt = frame_;
+    return nullptr;
+  }
   std::vector<Part> parts;
   if (!CollectPictures(node, box, state, instead, parts) || parts.empty()) return nullptr;
   GroupPlan plan;

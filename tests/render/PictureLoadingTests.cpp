@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "Assets/Scripts/GameImages.h"
+#include "Assets/Scripts/MemoryController.h"
 #include "Assets/Scripts/Translation.h"
 #include "platform/base/Log.h"
 #include "platform/render/DecodedPictures.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Image.h"
 #include "tests/render/RenderedGame.h"
 
@@ -237,6 +239,52 @@ TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   EXPECT_EQ(zk::render::DecodeCount() - start, 1u) << "not read again in every frame";
   EXPECT_FALSE(zk::render::SizeOf(cut).has_value());
   EXPECT_TRUE(Screen(g, 540, 960) != intact) << "the title is left out";
+}
+
+zk::Image* CardPicture(zk::SceneObject& node) {
+  for (int i = 0; i < node.ChildCount(); ++i) {
+    zk::SceneObject& c = *node.Child(i);
+    if (auto* img = c.GetComponent<zk::Image>(); img && img->sprite) return img;
+    if (zk::Image* deeper = CardPicture(c)) return deeper;
+  }
+  return nullptr;
+}
+
+// The board's pictures are decoded once: not again when the keyboard passes over every card (a
+// focused card is drawn by its parts), nor when every card shows the picture of its neighbour.
+TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
+  zt::RenderedGame g;  // a phone's size: the board's scaled pictures are more than the idle textures kept
+  g.ToQuestView();
+  while (g.Component<MemoryController>().levelcards < 40) g.Game().CallOperation("MemoryController", "NextStep");
+  g.Frames(60);
+  const std::vector<zk::SceneObject*> cards = g.Game().QuestCards();
+  ASSERT_GE(cards.size(), 40u);
+  zk::render::DrawState s;
+  s.time = g.GetEngine().Time().time;
+  auto focusEach = [&] {
+    for (zk::SceneObject* c : cards) {
+      s.focus = c;
+      g.Draw(s);
+    }
+  };
+  focusEach();
+  uint64_t start = zk::render::DecodeCount();
+  focusEach();
+  focusEach();
+  EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "the focus passed over each card again";
+
+  s.focus = nullptr;
+  std::vector<zk::Image*> pictures;
+  for (zk::SceneObject* c : cards) pictures.push_back(CardPicture(*c));
+  ASSERT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 0);
+  start = zk::render::DecodeCount();
+  for (size_t turn = 0; turn < 2 * pictures.size(); ++turn) {
+    const zk::PictureAsset* first = pictures.front()->sprite;
+    for (size_t i = 0; i + 1 < pictures.size(); ++i) pictures[i]->sprite = pictures[i + 1]->sprite;
+    pictures.back()->sprite = first;
+    g.Draw(s);
+  }
+  EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "every picture moved one card along, again and again";
 }
 
 }  // namespace
