@@ -134,16 +134,10 @@ std::filesystem::path FindPictureDir(const std::filesystem::path& executable) {
   return ZORVIK_PICTURE_BUILD_DIR;
 }
 
-void BuildMainScene(Scene& scene, const SceneConfig& config) {
-  scene.SetCanvasSize(kCanvasSize);
-  AddQuestSelection(scene);
-  scene.CreateObject("EventSystem").AddComponent<EventSystem>();
-  scene.CreateObject("Main Camera").AddComponent<Camera>();
-  scene.CreateObject("Application").AddComponent<Application>();
-  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
-  gm.packageId = config.packageId;
+namespace {
 
-  // ---- audio ----
+// The music and effect channels and every clip the game plays on them.
+SoundManager& BuildSound(Scene& scene) {
   SceneObject& soundNode = scene.CreateObject("SoundManager");
   auto& sound = soundNode.AddComponent<SoundManager>();
   sound.soundAudioSource = &soundNode.AddChild("Music").AddComponent<AudioSource>("music");
@@ -166,26 +160,12 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   sound.soundResultH = &bank.result[9];
   sound.soundShutter = &bank.soundShutter;
   for (const AudioClip& track : bank.tracks) sound.GameBGM.push_back(&track);
+  return sound;
+}
 
-  // ---- the canvas and its screens ----
-  SceneObject& canvas = FullScreen(scene.Root(), "Canvas");
-  Panel(canvas, kIndigo, 0).gradientBottom = kViolet;
-
-  // Main screen.
-  SceneObject& main = FullScreen(canvas, "MainUI");
-  SceneObject& inputNode = Node(main, "InputField", {0, -180}, {820, 140});
-  Panel(inputNode, kWhite, 30, true);
-  auto& input = inputNode.AddComponent<TextInput>();
-  input.textComponent = &Label(inputNode, "Text", "", {0, 0}, {760, 140}, 52, kInk);
-  input.placeholder = &Label(inputNode, "txtInputName", English("txtInputName"), {0, 0}, {760, 140}, kBodySize, kHint);
-  gm.inputField = &input;
-  gm.inputName = input.textComponent.Get();
-  MakeButton(main, "StartButton", "txtStartGame", English("txtStartGame"), {0, 60}, {600, 150}, ButtonStyle::Main)
-      .Bind(gm, "StartGame");
-  MakeButton(main, "GuideButton", "txtGameGuide", English("txtGameGuide"), {0, 250}, {600, 130}, ButtonStyle::Outline)
-      .Bind(gm, "ShowGuide");
-  // The bottom row lays out the buttons it shows, centred: one that goes (ad-free, once bought)
-  // leaves no gap.
+// The bottom row lays out the buttons it shows, centred: one that goes (ad-free, once bought)
+// leaves no gap.
+void BuildSoundToggles(SceneObject& main, SoundManager& sound) {
   SceneObject& bottomRow = Node(main, "BottomRow", {0, 540}, {1080, 180});
   auto& rowLayout = bottomRow.AddComponent<GridLayout>();
   rowLayout.cellSize = {180, 180};
@@ -201,8 +181,27 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   toggle("MusicButton", -120, "ChangeSoundOptions", sound.musicOnImage, sound.musicOffImage, "\U0001F50A",
          "\U0001F507");
   toggle("FxButton", 120, "ChangeFxOptions", sound.fxOnImage, sound.fxOffImage, "\U0001F514", "\U0001F515");
+}
 
-  // Guide screen.
+// The name input, Start, the guide and the sound toggles.
+SceneObject& BuildMainScreen(SceneObject& canvas, GameManager& gm, SoundManager& sound) {
+  SceneObject& main = FullScreen(canvas, "MainUI");
+  SceneObject& inputNode = Node(main, "InputField", {0, -180}, {820, 140});
+  Panel(inputNode, kWhite, 30, true);
+  auto& input = inputNode.AddComponent<TextInput>();
+  input.textComponent = &Label(inputNode, "Text", "", {0, 0}, {760, 140}, 52, kInk);
+  input.placeholder = &Label(inputNode, "txtInputName", English("txtInputName"), {0, 0}, {760, 140}, kBodySize, kHint);
+  gm.inputField = &input;
+  gm.inputName = input.textComponent.Get();
+  MakeButton(main, "StartButton", "txtStartGame", English("txtStartGame"), {0, 60}, {600, 150}, ButtonStyle::Main)
+      .Bind(gm, "StartGame");
+  MakeButton(main, "GuideButton", "txtGameGuide", English("txtGameGuide"), {0, 250}, {600, 130}, ButtonStyle::Outline)
+      .Bind(gm, "ShowGuide");
+  BuildSoundToggles(main, sound);
+  return main;
+}
+
+SceneObject& BuildGuideScreen(SceneObject& canvas, GameManager& gm) {
   SceneObject& guide = FullScreen(canvas, "GuideUI");
   SceneObject& guidePanel = Node(guide, "Panel", {0, -40}, {940, 820});
   Panel(guidePanel, kWhite, 40, true);
@@ -210,8 +209,12 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   Label(guidePanel, "txtGuideContent", English("txtGuideContent"), {0, -40}, {860, 300}, 52, kInk);
   MakeButton(guidePanel, "GuideClose", "", "OK", {0, 270}, {400, 130}, ButtonStyle::Main).Bind(gm, "HideGuide");
   guide.SetActive(false);
+  return guide;
+}
 
-  // Game screen: the memorise grid, the quest grid, and the control of each view.
+// The memorise grid, the quest grid, their card templates and the control of each view. The
+// controller lives on its own root object, made between the grids and their templates.
+MemoryController& BuildGameScreen(Scene& scene, SceneObject& canvas, const SceneConfig& config, GameManager& gm) {
   SceneObject& game = FullScreen(canvas, "GameUI");
   SceneObject& cardsGrid = Node(game, "CardsGrid", {0, -120}, {1080, 1200});
   auto& cardsLayout = cardsGrid.AddComponent<GridLayout>();
@@ -241,14 +244,21 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   back.Bind(core, "Answar");
   core.BackButton = &back.Owner();
   game.SetActive(false);
+  gm.GameUI = &game;
+  return core;
+}
 
-  // The game's HUD, shown and hidden with the game screen.
+// The game's HUD, shown and hidden with the game screen.
+void BuildGameController(SceneObject& canvas, GameManager& gm, MemoryController& core) {
   SceneObject& controller = FullScreen(canvas, "GameController");
   gm.levelCards = &Label(controller, "LevelCards", "levelcards : 2", {0, -880}, {600, 100}, kBodySize);
   Button& pause = IconButton(controller, "PauseButton", "\u2016", {440, -880});
   pause.Bind(core, "Pause", {true});
   controller.SetActive(false);
+  gm.GameController = &controller;
+}
 
+void BuildPausePopup(SceneObject& canvas, MemoryController& core) {
   SceneObject* pausePanel = nullptr;
   SceneObject& pauseCanvas = Popup(canvas, "PauseCanvas", {700, 500}, pausePanel);
   IconShape(*pausePanel, "\u2016", {0, -100}, 160, kInk)->Owner().SetName("PauseTitle");
@@ -256,10 +266,10 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   resume.Bind(core, "Unpause");
   IconShape(resume.Owner(), "\u25B6", {0, 0}, 110, kInk);
   core.pauseCanvas = &pauseCanvas;
+}
 
-  // Result screen: ten grade panels, the score and the name.
-  SceneObject& result = FullScreen(canvas, "ResultUI");
-  Label(result, "txtResultTitle", English("txtResultTitle"), {0, -740}, {1000, 120}, kHeadingSize).bold = true;
+// One panel a grade, hidden until the run ends on it.
+void BuildGradePanels(SceneObject& result, GameManager& gm) {
   for (int i = 0; i < 10; ++i) {
     const GradeLook& g = kGrades[i];
     SceneObject& panel = Node(result, std::string("Grade") + g.letter, {0, -200}, {940, 940});
@@ -275,6 +285,13 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
     panel.SetActive(false);
     gm.Grade.emplace_back(&panel);
   }
+}
+
+// Ten grade panels, the score and the name.
+void BuildResultScreen(SceneObject& canvas, GameManager& gm) {
+  SceneObject& result = FullScreen(canvas, "ResultUI");
+  Label(result, "txtResultTitle", English("txtResultTitle"), {0, -740}, {1000, 120}, kHeadingSize).bold = true;
+  BuildGradePanels(result, gm);
   gm.Score = &Label(result, "Score", "Score : 0", {0, 360}, {900, 100}, kHeadingSize);
   // Two lines of a long name fit between the score and Restart; the rest ends in "…".
   gm.UserName = &Label(result, "UserName", "???", {0, 455}, {900, 150}, 52);
@@ -287,33 +304,58 @@ void BuildMainScene(Scene& scene, const SceneConfig& config) {
   restart.Bind(gm, "StartGame");
   IconButton(result, "HomeButton", "\u2190", {-440, -880}).Bind(gm, "BackToMain");
   result.SetActive(false);
+  gm.ResultUI = &result;
+}
 
-  // Popups.
+// Asks before the app quits; the main screen's × opens it.
+void BuildClosePopup(SceneObject& canvas, SceneObject& main, GameManager& gm, Application& app) {
   SceneObject* closePanel = nullptr;
   SceneObject& popupClose = Popup(canvas, "PopupClose", {860, 560}, closePanel);
   Label(*closePanel, "txtCloseTitle", English("txtCloseTitle"), {0, -110}, {760, 200}, 48, kInk).bold = true;
-  auto& app = *scene.FindComponent<Application>();
   MakeButton(*closePanel, "CloseOK", "txtCloseOK", English("txtCloseOK"), {-190, 140}, {320, 130}, ButtonStyle::Main)
       .Bind(app, "Quit");
   MakeButton(*closePanel, "CloseCancel", "txtCloseCancle", English("txtCloseCancle"), {190, 140}, {320, 130},
              ButtonStyle::Soft)
       .Bind(gm, "ClosePopup", {&popupClose});
   IconButton(main, "QuitButton", "\u00D7", {440, -880}).Bind(gm, "OpenPopup", {&popupClose});
+}
 
+// Says the picture was saved.
+void BuildSavePopup(SceneObject& canvas, GameManager& gm) {
   SceneObject* savePanel = nullptr;
   SceneObject& popupSave = Popup(canvas, "PopupSave", {860, 520}, savePanel);
   IconShape(*savePanel, "\u2713", {0, -130}, 160, kGreen)->Owner().SetName("SaveTitle");
   MakeButton(*savePanel, "SaveOK", "", "OK", {0, 150}, {320, 130}, ButtonStyle::Main)
       .Bind(gm, "ClosePopup", {&popupSave});
   gm.PopupSave = &popupSave;
+}
 
-  BuildAdvertising(scene, canvas, main, guide, gm);
+}  // namespace
 
+// The order of the builders is the order of the scene's nodes, which drawing and hit tests follow.
+void BuildMainScene(Scene& scene, const SceneConfig& config) {
+  scene.SetCanvasSize(kCanvasSize);
+  AddQuestSelection(scene);
+  scene.CreateObject("EventSystem").AddComponent<EventSystem>();
+  scene.CreateObject("Main Camera").AddComponent<Camera>();
+  auto& app = scene.CreateObject("Application").AddComponent<Application>();
+  auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
+  gm.packageId = config.packageId;
+  SoundManager& sound = BuildSound(scene);
+
+  SceneObject& canvas = FullScreen(scene.Root(), "Canvas");
+  Panel(canvas, kIndigo, 0).gradientBottom = kViolet;
+  SceneObject& main = BuildMainScreen(canvas, gm, sound);
   gm.MainUI = &main;
+  SceneObject& guide = BuildGuideScreen(canvas, gm);
   gm.GuideUI = &guide;
-  gm.GameUI = &game;
-  gm.ResultUI = &result;
-  gm.GameController = &controller;
+  MemoryController& core = BuildGameScreen(scene, canvas, config, gm);
+  BuildGameController(canvas, gm, core);
+  BuildPausePopup(canvas, core);
+  BuildResultScreen(canvas, gm);
+  BuildClosePopup(canvas, main, gm, app);
+  BuildSavePopup(canvas, gm);
+  BuildAdvertising(scene, canvas, main, guide, gm);
   BuildResultActions(scene);
 
   BuildStartupChecks(scene, canvas);
