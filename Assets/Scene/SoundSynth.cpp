@@ -69,6 +69,64 @@ uint32_t NextNoise(uint32_t& s) {
   return s;
 }
 
+// The oscillators of one note: the main one, bent by the vibrato, and the detuned second one.
+// Every sample of the note advances them, heard or not, so a window hears the phase a whole
+// canvas would.
+class Oscillator {
+ public:
+  Oscillator(const Shape& shape, const WaveTable& wave, double hz)
+      : shape_(shape),
+        wave_(wave),
+        hz_(hz),
+        step_(PhaseStep(hz)),
+        step2_(PhaseStep(hz * static_cast<double>(1 + shape.detune))) {}
+
+  // To sample `k` of the note.
+  void Advance(long long k) {
+    uint32_t bent = step_;
+    if (shape_.vibrato > 0) {
+      // A slow wobble that grows in after the attack, as a player would add it.
+      double t = static_cast<double>(k) / kRate;
+      bent = PhaseStep(hz_ * std::pow(2.0, static_cast<double>(shape_.vibrato) / 12.0 * std::sin(kTwoPi * 5.0 * t) *
+                                               std::min(1.0, t * 3)));
+    }
+    phase_ += bent;
+    if (shape_.detune > 0) phase2_ += step2_;
+  }
+
+  float Value() const {
+    float v = wave_(phase_);
+    if (shape_.detune > 0) v = 0.5f * (v + wave_(phase2_));
+    return v;
+  }
+
+ private:
+  const Shape& shape_;
+  const WaveTable& wave_;
+  double hz_;
+  uint32_t step_, step2_;
+  uint32_t phase_ = 0, phase2_ = 0;
+};
+
+// A linear attack, an exponential decay (`fall` a sample, multiplied up by the caller) and a
+// linear release after the note is let go.
+struct Envelope {
+  Envelope(const Shape& shape, long long heldSamples, long long releaseSamples)
+      : fall(static_cast<float>(std::exp(-shape.decayRate / kRate))),
+        rise(static_cast<float>(1.0 / (shape.attack * kRate))),
+        held(heldSamples),
+        release(releaseSamples) {}
+
+  float At(long long k, float decay) const {
+    float env = std::min(1.0f, static_cast<float>(k) * rise) * decay;
+    if (k >= held) env *= 1.0f - static_cast<float>(k - held) / static_cast<float>(release);
+    return env;
+  }
+
+  float fall, rise;
+  long long held, release;
+};
+
 // Whether a note of `count` samples from `first` sounds anywhere in [lo, hi) of a sound `n` long.
 bool Reaches(bool wrap, long long first, long long count, long long n, long long lo, long long hi) {
   if (!wrap) return first < hi && first + count > lo;
@@ -108,41 +166,27 @@ void Canvas::Note(double start, double seconds, int midi, float amp, Voice voice
 void Canvas::Tone(double start, double seconds, double hz, float amp, Voice voice) {
   if (samples.empty()) return;
   const Shape sh = ShapeOf(voice);
-  const WaveTable& wave = TableOf(voice);
   auto first = static_cast<long long>(start * kRate);
   auto held = static_cast<long long>(seconds * kRate);
   auto release = static_cast<long long>(sh.release * kRate);
   auto n = static_cast<long long>(length);
   const auto lo = static_cast<long long>(offset), hi = lo + static_cast<long long>(samples.size());
   if (!Reaches(wrap, first, held + release, n, lo, hi)) return;
-  const float fall = static_cast<float>(std::exp(-sh.decayRate / kRate));
-  const float rise = static_cast<float>(1.0 / (sh.attack * kRate));
-  const uint32_t step = PhaseStep(hz), step2 = PhaseStep(hz * static_cast<double>(1 + sh.detune));
-  uint32_t phase = 0, phase2 = 0;
+  Oscillator osc(sh, TableOf(voice), hz);
+  const Envelope envelope(sh, held, release);
+  const long long total = held + release;
   float decay = 1;
   long long at = wrap ? ((first % n) + n) % n : first;
-  for (long long k = 0; k < held + release; ++k, decay *= fall, ++at) {
+  for (long long k = 0; k < total; ++k, decay *= envelope.fall, ++at) {
     if (at >= n) {
       if (!wrap) break;
       at = 0;  // a looping track: the tail sounds over its start
     }
     if (at < 0) continue;
-    if (at >= hi && (!wrap || at + (held + release - k) <= n + lo)) break;  // nothing more in the window
-    uint32_t bent = step;
-    if (sh.vibrato > 0) {
-      // A slow wobble that grows in after the attack, as a player would add it.
-      double t = static_cast<double>(k) / kRate;
-      bent = PhaseStep(hz * std::pow(2.0, static_cast<double>(sh.vibrato) / 12.0 * std::sin(kTwoPi * 5.0 * t) *
-                                              std::min(1.0, t * 3)));
-    }
-    phase += bent;
-    if (sh.detune > 0) phase2 += step2;
+    if (at >= hi && (!wrap || at + (total - k) <= n + lo)) break;  // nothing more in the window
+    osc.Advance(k);
     if (at < lo || at >= hi) continue;
-    float env = std::min(1.0f, static_cast<float>(k) * rise) * decay;
-    if (k >= held) env *= 1.0f - static_cast<float>(k - held) / static_cast<float>(release);
-    float v = wave(phase);
-    if (sh.detune > 0) v = 0.5f * (v + wave(phase2));
-    samples[static_cast<size_t>(at - lo)] += v * env * amp;
+    samples[static_cast<size_t>(at - lo)] += osc.Value() * envelope.At(k, decay) * amp;
   }
 }
 
