@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/backend/headless/HeadlessServices.h"
 #include "platform/core/Inspect.h"
@@ -143,36 +145,55 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLine cl;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i] == "-h" ? "--help" : args[i];
-    std::optional<std::string> inlineValue;
-    if (arg.starts_with("--"))
-      if (size_t eq = arg.find('='); eq != std::string::npos) {
-        inlineValue = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
-    const Option* option = FindOption(arg);
-    if (!option && arg.starts_with("-")) throw zk::LaunchError("unrecognized option '" + args[i] + "'");
-    if (!option) throw zk::LaunchError("unexpected argument '" + arg + "'");
-    std::string value;
-    if (!option->value) {
-      if (inlineValue) throw zk::LaunchError("option '" + arg + "' takes no value");
-    } else if (inlineValue) {
-      value = *inlineValue;
-    } else {
-      if (i + 1 >= args.size()) throw zk::LaunchError("option '" + arg + "' needs a value");
-      value = args[++i];
-    }
-    option->apply(cl, value);
+namespace {
+
+// "--opt=VALUE" split at the first '='; a word that is not a long option stays whole.
+std::pair<std::string, std::optional<std::string>> SplitInlineValue(const std::string& arg) {
+  if (arg.starts_with("--"))
+    if (size_t eq = arg.find('='); eq != std::string::npos) return {arg.substr(0, eq), arg.substr(eq + 1)};
+  return {arg, std::nullopt};
+}
+
+const Option& KnownOption(const std::string& given, const std::string& name) {
+  const Option* option = FindOption(name);
+  if (!option && name.starts_with("-")) throw zk::LaunchError("unrecognized option '" + given + "'");
+  if (!option) throw zk::LaunchError("unexpected argument '" + name + "'");
+  return *option;
+}
+
+// The option's value, given after '=' or as the next argument (which `i` then steps over).
+std::string OptionValue(const Option& option, const std::string& name, const std::optional<std::string>& inlineValue,
+                        const std::vector<std::string>& args, size_t& i) {
+  if (!option.value) {
+    if (inlineValue) throw zk::LaunchError("option '" + name + "' takes no value");
+    return {};
   }
+  if (inlineValue) return *inlineValue;
+  if (i + 1 >= args.size()) throw zk::LaunchError("option '" + name + "' needs a value");
+  return args[++i];
+}
+
+// Options that are each well formed but do not go together.
+void CheckCombination(const CommandLine& cl) {
   if (!cl.script.empty() && !cl.headless) throw zk::LaunchError("--script goes with --headless");
   if (!cl.record.empty() && (cl.headless || cl.demo)) throw zk::LaunchError("--record goes with the window");
   if (cl.demo && cl.headless) throw zk::LaunchError("--demo and --headless are two ways to run; pick one");
   if (!cl.demoOut.empty() && !cl.demo) throw zk::LaunchError("--out goes with --demo");
   if (cl.headless && cl.script.empty() && !cl.help && !cl.version)
     throw zk::LaunchError("--headless needs --script FILE");
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& given = args[i];
+    const auto [name, inlineValue] = SplitInlineValue(given == "-h" ? "--help" : given);
+    const Option& option = KnownOption(given, name);
+    option.apply(cl, OptionValue(option, name, inlineValue, args, i));
+  }
+  CheckCombination(cl);
   return cl;
 }
 
