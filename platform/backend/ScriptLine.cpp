@@ -4,44 +4,50 @@
 
 namespace zk {
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+char Unescaped(char e) {
+  if (e == 'n') return '\n';
+  if (e == '"' || e == '\\') return e;
+  throw ScriptError(std::string("unknown escape \\") + e);
+}
+
+// The word in double quotes that starts at `i`, its escapes undone; `i` ends past the closing quote.
+std::string QuotedWord(std::string_view line, size_t& i) {
+  std::string word;
+  ++i;
+  while (i < line.size()) {
+    char c = line[i++];
+    if (c == '"') return word;
+    if (c != '\\') {
+      word += c;
+      continue;
+    }
+    if (i >= line.size()) break;
+    word += Unescaped(line[i++]);
+  }
+  throw ScriptError("unterminated quote");
+}
+
+std::string PlainWord(std::string_view line, size_t& i) {
+  std::string word;
+  while (i < line.size() && !IsBlank(line[i])) word += line[i++];
+  return word;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitScriptLine(std::string_view line) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+    if (IsBlank(line[i])) {
       ++i;
       continue;
     }
-    std::string word;
-    if (line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char c = line[i++];
-        if (c == '"') {
-          closed = true;
-          break;
-        }
-        if (c != '\\') {
-          word += c;
-          continue;
-        }
-        if (i >= line.size()) break;
-        char e = line[i++];
-        if (e == 'n')
-          word += '\n';
-        else if (e == '"')
-          word += '"';
-        else if (e == '\\')
-          word += '\\';
-        else
-          throw ScriptError(std::string("unknown escape \\") + e);
-      }
-      if (!closed) throw ScriptError("unterminated quote");
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
-    }
-    words.push_back(std::move(word));
+    words.push_back(line[i] == '"' ? QuotedWord(line, i) : PlainWord(line, i));
   }
   return words;
 }

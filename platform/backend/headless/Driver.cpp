@@ -122,62 +122,72 @@ bool Driver::Preamble(const std::vector<std::string>& w) {
   return true;
 }
 
+bool Driver::TryLaunch() {
+  try {
+    Launch();
+  } catch (const LaunchError& e) {
+    std::fflush(out_);
+    err_ << OptionErrorLine(config_.launch.app.name, e.Reason()) << "\n";
+    return false;
+  }
+  return true;
+}
+
+Driver::LineStep Driver::ReadLine(ScriptReader& script, std::string& line, long long lineNo) {
+  try {
+    return script.Next(line) ? LineStep::Next : LineStep::End;
+  } catch (const ScriptReadError& e) {
+    std::fflush(out_);
+    err_ << config_.launch.app.name << ": " << ReasonLine(e.Reason()) << "\n";
+  } catch (const ScriptError& e) {
+    std::fflush(out_);
+    err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
+  }
+  return LineStep::Stop;
+}
+
+// The app launches at the first command, after the lines that set up how it starts.
+Driver::LineStep Driver::RunLine(const std::string& line, long long lineNo, bool& launched) {
+  size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos || line[first] == '#') return LineStep::Next;
+  try {
+    auto words = SplitScriptLine(line);
+    if (words.empty()) return LineStep::Next;
+    if (!launched) {
+      if (Preamble(words)) return LineStep::Next;
+      launched = true;
+      if (!TryLaunch()) return LineStep::Stop;
+    } else if (words[0] == "launch" || words[0] == "pref") {
+      throw ScriptError(words[0] + " belongs before the first command");
+    }
+    if (words[0] == "quit") {
+      Expect(words.size() == 1, "wrong number of words for quit");
+      return LineStep::End;
+    }
+    if (appQuit_ && words[0] != "restart") return LineStep::Next;
+    Execute(words);
+    HandleQuitRequest();
+  } catch (const ScriptError& e) {
+    // The run stops here: what the quit step would print must not follow the bad line.
+    SetLogSink(nullptr);
+    std::fflush(out_);
+    err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
+    return LineStep::Stop;
+  }
+  return LineStep::Next;
+}
+
 int Driver::Run(ScriptReader& script) {
   output_.Write('P', "seed " + std::to_string(config_.launch.seed));
   bool launched = false;
-  auto launch = [&] {
-    launched = true;
-    try {
-      Launch();
-    } catch (const LaunchError& e) {
-      std::fflush(out_);
-      err_ << OptionErrorLine(config_.launch.app.name, e.Reason()) << "\n";
-      return false;
-    }
-    return true;
-  };
   std::string line;
-  long long lineNo = 0;
-  for (;;) {
-    try {
-      ++lineNo;
-      if (!script.Next(line)) break;
-    } catch (const ScriptReadError& e) {
-      std::fflush(out_);
-      err_ << config_.launch.app.name << ": " << ReasonLine(e.Reason()) << "\n";
-      return 2;
-    } catch (const ScriptError& e) {
-      std::fflush(out_);
-      err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
-      return 2;
-    }
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    try {
-      auto words = SplitScriptLine(line);
-      if (words.empty()) continue;
-      if (!launched) {
-        if (Preamble(words)) continue;
-        if (!launch()) return 2;
-      } else if (words[0] == "launch" || words[0] == "pref") {
-        throw ScriptError(words[0] + " belongs before the first command");
-      }
-      if (words[0] == "quit") {
-        Expect(words.size() == 1, "wrong number of words for quit");
-        break;
-      }
-      if (appQuit_ && words[0] != "restart") continue;
-      Execute(words);
-      HandleQuitRequest();
-    } catch (const ScriptError& e) {
-      // The run stops here: what the quit step would print must not follow the bad line.
-      SetLogSink(nullptr);
-      std::fflush(out_);
-      err_ << "error: line " << lineNo << ": " << ReasonLine(e.Reason()) << "\n";
-      return 2;
-    }
+  for (long long lineNo = 1;; ++lineNo) {
+    LineStep step = ReadLine(script, line, lineNo);
+    if (step == LineStep::Next) step = RunLine(line, lineNo, launched);
+    if (step == LineStep::Stop) return 2;
+    if (step == LineStep::End) break;
   }
-  if (!launched && !launch()) return 2;
+  if (!launched && !TryLaunch()) return 2;
   Shutdown();
   std::fflush(out_);
   return 0;

@@ -34,7 +34,12 @@ class Driver {
   int Run(ScriptReader& script);
 
  private:
+  // What a script line leaves the run to do.
+  enum class LineStep { Next, End, Stop };
+  LineStep ReadLine(ScriptReader& script, std::string& line, long long lineNo);
+  LineStep RunLine(const std::string& line, long long lineNo, bool& launched);
   void Launch();
+  bool TryLaunch();  // false, with the reason on standard error, when the launch options fail
   void Shutdown();
   void Execute(const std::vector<std::string>& words);
   void RunFrames(long long count);
