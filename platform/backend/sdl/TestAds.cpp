@@ -18,7 +18,7 @@ constexpr Color kBadge{255, 193, 7, 255};
 constexpr Color kInk{33, 33, 40, 255};
 constexpr Color kQuiet{96, 100, 112, 255};
 constexpr Color kShade{12, 12, 20, 235};
-constexpr Color kCard{255, 255, 255, 255};
+constexpr Color kPanel{255, 255, 255, 255};  // the full-screen ad's panel, and text on a dark fill
 using system_look::kAccent;
 
 bool Tapped(Vec2 down, Vec2 up, const AdBox& b) { return zk::Tapped(down, up, b.center, b.size); }
@@ -106,14 +106,14 @@ class TestAdLayer final : public OverlayLayer {
     p.Fill(c, canvas_, kShade);
     p.Fill({c.x, 150}, {300, 90}, kBadge, 20);
     p.Text("Test Ad", c.x, 122, 280, 48, kInk, true);
-    p.Fill(c, {900, 900}, kCard, 48);
+    p.Fill(c, {900, 900}, kPanel, 48);
     p.Text(rewarded ? "Rewarded test ad" : "Interstitial test ad", c.x, c.y - 360, 800, 72, kInk, true);
     p.Text(rewarded ? "Stay until the countdown ends to earn the reward." : "A full-screen ad would be here.", c.x,
            c.y - 200, 780, 46, kQuiet);
     p.Text("Simulated ad network: no real ad is ever shown", c.x, c.y - 60, 780, 40, kQuiet);
     actionBox_ = {{c.x, c.y + 260}, {560, 130}};
     p.Fill(actionBox_.center, actionBox_.size, kAccent, 65);
-    p.Text("Learn more", c.x, c.y + 232, 520, 48, kCard, true);
+    p.Text("Learn more", c.x, c.y + 232, 520, 48, kPanel, true);
 
     double left = Wait() - shownFor;
     if (rewarded && left <= 0 && !rewarded_) {
@@ -125,9 +125,9 @@ class TestAdLayer final : public OverlayLayer {
     if (left > 0) {
       p.Fill(closeBox_.center, closeBox_.size, {60, 60, 70, 255}, 65);
       p.Text(std::to_string(static_cast<int>(std::ceil(left))), closeBox_.center.x, closeBox_.center.y - 32, 120, 56,
-             kCard, true);
+             kPanel, true);
     } else {
-      p.Fill(closeBox_.center, closeBox_.size, kCard, 65);
+      p.Fill(closeBox_.center, closeBox_.size, kPanel, 65);
       p.Text("\u00D7", closeBox_.center.x, closeBox_.center.y - 44, 120, 80, kInk, true);
     }
   }
