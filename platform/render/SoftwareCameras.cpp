@@ -13,12 +13,23 @@ Uint32 Format(PixelLayout layout) {
   return layout == PixelLayout::Bgrx ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24;
 }
 
-class SoftwareTarget final : public RenderTarget {
+}  // namespace
+
+// The renderer's own surface (no texture) or a texture of it. On the surface SDL draws with no
+// target to switch to and the blitter blends by hand.
+class SoftwareCameras::Target final : public RenderTarget {
  public:
-  SoftwareTarget(SDL_Renderer* sdl, TexturePtr texture, int w, int h, int depth)
-      : RenderTarget(w, h, depth), sdl_(sdl), texture_(std::move(texture)) {}
+  Target(SoftwareCameras& owner, TexturePtr texture, int w, int h, int depth)
+      : RenderTarget(w, h, depth), owner_(owner), texture_(std::move(texture)) {
+    ++owner_.live_;
+  }
+  ~Target() override {
+    --owner_.live_;
+    if (!texture_) owner_.lent_ = false;
+  }
 
   SDL_Texture* Texture() const { return texture_.get(); }
+  SoftwareCameras& Owner() const { return owner_; }
 
   bool ReadPixels(const RectInt& r, RgbImage& into, int dstX, int dstY, std::string& problem) override {
     if (!into.Valid()) {
@@ -32,8 +43,8 @@ class SoftwareTarget final : public RenderTarget {
     int destX = x0 - r.x + dstX, destBottom = y0 - r.y + dstY;
     int destTop = into.height - (destBottom + (y1 - y0));
     SDL_Rect src{x0, height - y1, x1 - x0, y1 - y0};
-    if (SDL_SetRenderTarget(sdl_, texture_.get()) != 0 ||
-        SDL_RenderReadPixels(sdl_, &src, Format(into.layout),
+    if (SDL_SetRenderTarget(owner_.sdl_, texture_.get()) != 0 ||
+        SDL_RenderReadPixels(owner_.sdl_, &src, Format(into.layout),
                              into.Row(destTop) + static_cast<size_t>(destX) * RgbImage::BytesPerPixel(into.layout),
                              static_cast<int>(into.RowBytes())) != 0) {
       problem = std::string("cannot read the render target: ") + SDL_GetError();
@@ -43,23 +54,26 @@ class SoftwareTarget final : public RenderTarget {
   }
 
  private:
-  SDL_Renderer* sdl_;
+  SoftwareCameras& owner_;
   TexturePtr texture_;
 };
-
-}  // namespace
 
 SoftwareCameras::SoftwareCameras(std::shared_ptr<FontSet> fonts, std::string language)
     : fonts_(std::move(fonts)), language_(std::move(language)) {}
 
-SoftwareCameras::~SoftwareCameras() {
+SoftwareCameras::~SoftwareCameras() { Drop(); }
+
+void SoftwareCameras::Drop() {
   renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (sdl_) SDL_DestroyRenderer(std::exchange(sdl_, nullptr));
+  base_.reset();
 }
 
-bool SoftwareCameras::Ready(std::string& problem) {
-  if (renderer_) return true;
-  base_ = NewSurface(1, 1);
+bool SoftwareCameras::Ready(int width, int height, std::string& problem) {
+  // A capture is the size of the last one but after a resize: the surface stays for the next.
+  if (renderer_ && (live_ > 0 || (base_->w == width && base_->h == height))) return true;
+  Drop();
+  base_ = NewSurface(width, height);
   sdl_ = base_ ? SDL_CreateSoftwareRenderer(base_.get()) : nullptr;
   if (!sdl_) {
     problem = std::string("no software renderer: ") + SDL_GetError();
@@ -77,20 +91,24 @@ bool SoftwareCameras::Ready(std::string& problem) {
 
 std::unique_ptr<RenderTarget> SoftwareCameras::CreateTarget(int width, int height, int depthBits,
                                                             std::string& problem) {
-  if (!Ready(problem)) return nullptr;
+  if (!Ready(width, height, problem)) return nullptr;
   // The software renderer has no depth buffer and needs none: the UI is drawn in tree order.
+  if (!lent_ && base_->w == width && base_->h == height) {
+    lent_ = true;
+    return std::make_unique<Target>(*this, nullptr, width, height, depthBits);
+  }
   TexturePtr t(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
   if (!t) {
     problem = std::string("cannot make a render target: ") + SDL_GetError();
     return nullptr;
   }
-  return std::make_unique<SoftwareTarget>(sdl_, std::move(t), width, height, depthBits);
+  return std::make_unique<Target>(*this, std::move(t), width, height, depthBits);
 }
 
 bool SoftwareCameras::Render(const Camera*, RenderTarget& target, std::string& problem) {
-  auto* t = dynamic_cast<SoftwareTarget*>(&target);
-  if (!t || !Ready(problem)) {
-    if (!t) problem = "the render target belongs to another renderer";
+  auto* t = dynamic_cast<Target*>(&target);
+  if (!t || &t->Owner() != this) {
+    problem = "the render target belongs to another renderer";
     return false;
   }
   if (SDL_SetRenderTarget(sdl_, t->Texture()) != 0) {

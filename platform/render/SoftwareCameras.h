@@ -1,7 +1,9 @@
 #pragma once
-// The off-screen side of the renderer: targets are textures of one software renderer that
-// outlives them, so its text and shape caches stay warm from one capture to the next. No
-// window or video subsystem is needed, so the window and the headless driver draw the same.
+// The off-screen side of the renderer: one software renderer outlives the targets, so its text
+// and shape caches stay warm from one capture to the next. It draws on a surface of its own the
+// size of the last target, which the next target of that size is: no pixels to allocate, and
+// blends done by hand there. No window or video subsystem is needed, so the window and the
+// headless driver draw the same.
 #include <SDL.h>
 
 #include <functional>
@@ -26,13 +28,17 @@ class SoftwareCameras final : public CameraRenderer {
   std::function<DrawState()> drawState;
 
  private:
-  bool Ready(std::string& problem);
+  class Target;
+  bool Ready(int width, int height, std::string& problem);
+  void Drop();
 
   std::shared_ptr<FontSet> fonts_;
   std::string language_;
-  SurfacePtr base_;
+  SurfacePtr base_;  // what the renderer draws on: a target's pixels when it is lent
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SceneRenderer> renderer_;
+  int live_ = 0;       // targets not yet destroyed: the renderer stays while they are
+  bool lent_ = false;  // whether a target is the renderer's surface
 };
 
 }  // namespace zk::render

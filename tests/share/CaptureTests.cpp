@@ -247,6 +247,47 @@ TEST(Capture, ThePictureIsTheResultScreen) {
   }
 }
 
+// The cameras draw a target of the last size on a surface they keep: a target made while that
+// one lives has pixels of its own, each holds what the scene showed when it was drawn, and the
+// kept surface, a target of its own and a new size draw alike.
+TEST(Capture, TargetsKeepTheirOwnPixelsAndDrawAlike) {
+  CaptureRig rig;
+  zt::GameFixture game(rig.options);
+  game.Wait(4);  // the splash goes
+  std::string problem;
+  auto drawn = [&](zk::CameraRenderer& cameras, int w, int h) {
+    std::unique_ptr<zk::RenderTarget> t = cameras.CreateTarget(w, h, 24, problem);
+    EXPECT_TRUE(t && cameras.Render(nullptr, *t, problem)) << problem;
+    return t;
+  };
+  auto pixels = [&](zk::RenderTarget& t) {
+    zk::RgbImage p(t.width, t.height, zk::PixelLayout::Bgrx);
+    EXPECT_TRUE(t.ReadPixels({0, 0, t.width, t.height}, p, 0, 0, problem)) << problem;
+    return p.rgb;
+  };
+  std::unique_ptr<zk::RenderTarget> first = drawn(rig.cameras, 1080, 1920);
+  ASSERT_TRUE(first);
+  const std::vector<uint8_t> mainScreen = pixels(*first);
+  game.GetScene().FindObject("Blink")->SetActive(true);
+  std::unique_ptr<zk::RenderTarget> second = drawn(rig.cameras, 1080, 1920);
+  ASSERT_TRUE(second);
+  const std::vector<uint8_t> flashed = pixels(*second);
+  EXPECT_TRUE(flashed != mainScreen) << "the flash did not show";
+  EXPECT_TRUE(pixels(*first) == mainScreen) << "the second target was drawn over the first";
+  first.reset();
+  second.reset();
+  std::unique_ptr<zk::RenderTarget> again = drawn(rig.cameras, 1080, 1920);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(pixels(*again) == flashed) << "the kept surface and a target of its own differ";
+  again.reset();
+  zk::render::SoftwareCameras fresh{zt::SharedFonts()};
+  for (int i = 0; i < 2; ++i) {  // a new size, then the same again
+    std::unique_ptr<zk::RenderTarget> small = drawn(rig.cameras, 720, 1280), cold = drawn(fresh, 720, 1280);
+    ASSERT_TRUE(small && cold);
+    EXPECT_TRUE(pixels(*small) == pixels(*cold)) << "after a new size, the same again: " << i;
+  }
+}
+
 TEST(Capture, MessagesByLanguageReadAtStart) {
   struct Case {
     std::string language;
