@@ -170,6 +170,7 @@ bool Capture::RenderAndSave(std::string& problem) {
   std::unique_ptr<RgbImage> picture;
   bool drawn = false;
   if (target) {
+    target->WillRead({0, 0, w, PictureHeight(w)});  // the rows above are not drawn
     camera->targetTexture = target.get();
     drawn = camera->Render(problem);
     Offscreen::SetReadSource(target.get());

@@ -3,6 +3,7 @@
 // screenshot needs. The engine holds a CameraRenderer that the backend implements with its
 // renderer; components use the static calls of `Offscreen`.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/image/RgbImage.h"
@@ -30,7 +31,15 @@ class RenderTarget {
   // picture keeps its pixels. False (and `problem`) when the target cannot be read.
   virtual bool ReadPixels(const RectInt& region, RgbImage& into, int dstX, int dstY, std::string& problem) = 0;
 
+  // Told before drawing: only `region` will be read, so the renderer may leave the rest undrawn.
+  // What a read takes from outside it is then unspecified.
+  void WillRead(const RectInt& region) { willRead_ = region; }
+  const std::optional<RectInt>& WillRead() const { return willRead_; }
+
   const int width, height, depth;
+
+ private:
+  std::optional<RectInt> willRead_;
 };
 
 class CameraRenderer {

@@ -1,5 +1,7 @@
 #include "platform/render/Blitter.h"
 
+#include <cstring>
+
 namespace zk::render {
 
 Blitter::Blitter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -9,8 +11,9 @@ Blitter::Blitter(SDL_Renderer* renderer) : renderer_(renderer) {
   software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void Blitter::Draw(std::vector<DrawOp>& ops, int w, int h) {
+void Blitter::Draw(std::vector<DrawOp>& ops, int w, int h, const SDL_Rect* only) {
   directBlends_ = 0;
+  if (only) return DrawPart(ops, w, h, *only);
   const bool all = !keepPixels_ || whole_ || w != lastW_ || h != lastH_;
   fromLayer_ = false;
   if (all) {
@@ -26,6 +29,32 @@ void Blitter::Draw(std::vector<DrawOp>& ops, int w, int h) {
   lastW_ = w, lastH_ = h;
   whole_ = false;
   wholeRun_ = all ? wholeRun_ + 1 : 0;
+}
+
+void Blitter::DrawPart(std::vector<DrawOp>& ops, int w, int h, SDL_Rect part) {
+  const SDL_Rect all{0, 0, w, h};
+  SDL_IntersectRect(&part, &all, &part);
+  // A scaled copy cut by the part's edge could sample its source otherwise: it is drawn whole.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const DrawOp& op : ops) {
+      SDL_Rect a = op.Area(), both{};
+      if (!op.Exact() && SDL_IntersectRect(&a, &part, &both) && !SDL_RectEquals(&both, &a)) {
+        SDL_UnionRect(&part, &a, &part);
+        grew = true;
+      }
+    }
+  }
+  SDL_IntersectRect(&part, &all, &part);
+  damage_ = {part};
+  fromLayer_ = false;
+  Run(part, ops);
+  layer_.reset();
+  layerOps_.clear();
+  last_.swap(ops);
+  lastW_ = w, lastH_ = h;
+  whole_ = true;  // the rest was not drawn
+  wholeRun_ = 0;
 }
 
 // Redrawn whole (nothing kept, or the output lost), frames much like the last ones are drawn into
@@ -103,8 +132,29 @@ bool Blitter::BlendDirect(SDL_Surface* target, const DrawOp& op, const SDL_Rect&
   SDL_RenderFlush(renderer_);
   auto* out = static_cast<uint32_t*>(target->pixels);
   int outPitch = target->pitch / 4;
-  BlendRows(pixels + (hit.y - op.dst.y) * pitch + (hit.x - op.dst.x), pitch, out + hit.y * outPitch + hit.x, outPitch,
-            hit.w, hit.h);
+  auto blend = [&](const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0)
+      BlendRows(pixels + (r.y - op.dst.y) * pitch + (r.x - op.dst.x), pitch, out + r.y * outPitch + r.x, outPitch, r.w,
+                r.h);
+  };
+  // A blend copies an opaque pixel and leaves a clear one: a large panel's inside is copied or
+  // skipped, and only its edges are blended.
+  const Solidity* solid = op.how == DrawOp::Solid ? SolidityOf(op.texture) : nullptr;
+  SDL_Rect in{}, inside{};
+  if (solid) in = {op.dst.x + solid->inner.x, op.dst.y + solid->inner.y, solid->inner.w, solid->inner.h};
+  if (!solid || !SDL_IntersectRect(&in, &hit, &inside)) {
+    blend(hit);
+  } else {
+    const int right = inside.x + inside.w, bottom = inside.y + inside.h;
+    blend({hit.x, hit.y, hit.w, inside.y - hit.y});
+    blend({hit.x, bottom, hit.w, hit.y + hit.h - bottom});
+    blend({hit.x, inside.y, inside.x - hit.x, inside.h});
+    blend({right, inside.y, hit.x + hit.w - right, inside.h});
+    if (solid->opaque)
+      for (int y = inside.y; y < bottom; ++y)
+        std::memcpy(out + y * outPitch + inside.x, pixels + (y - op.dst.y) * pitch + (inside.x - op.dst.x),
+                    static_cast<size_t>(inside.w) * 4);
+  }
   SDL_UnlockTexture(op.texture);
   ++directBlends_;
   return true;

@@ -17,7 +17,9 @@ class Blitter {
   explicit Blitter(SDL_Renderer* renderer);
 
   // Draws `ops` on a w x h output; they are kept (swapped out of `ops`) to compare the next frame with.
-  void Draw(std::vector<DrawOp>& ops, int w, int h);
+  // `only`: just that part (and what a scaled copy across its edge needs) is drawn; the next
+  // frame is then drawn whole.
+  void Draw(std::vector<DrawOp>& ops, int w, int h, const SDL_Rect* only = nullptr);
 
   void KeepPixels(bool keep) {
     keepPixels_ = keep;
@@ -33,6 +35,7 @@ class Blitter {
 
  private:
   void DrawWhole(const std::vector<DrawOp>& ops, int w, int h);
+  void DrawPart(std::vector<DrawOp>& ops, int w, int h, SDL_Rect part);
   void Run(const SDL_Rect& area, const std::vector<DrawOp>& ops);
   // Where blended copies can be done by hand this frame: the pixels SDL draws on, or null.
   SDL_Surface* DirectTarget();

@@ -126,10 +126,10 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   cache_.Sweep(frame_, kKeepFrames, kIdleBytes);
 }
 
-void SceneRenderer::DrawRecorded() {
+void SceneRenderer::DrawRecorded(const SDL_Rect* only) {
   if (!std::exchange(recorded_, false)) return;
   list_.TakeOps(drawing_);
-  blitter_.Draw(drawing_, listW_, listH_);
+  blitter_.Draw(drawing_, listW_, listH_, only);
 }
 
 // The backdrop is the first full-screen picture under the root: it also fills the bars that

@@ -65,7 +65,8 @@ class SceneRenderer {
   // all), then drawing it, once.
   void Record(Scene& scene, const DrawState& state);
   const std::vector<DrawOp>& Recorded() const { return list_.Ops(); }
-  void DrawRecorded();
+  // `only`: just that part of the output (what an off-screen read takes), the next frame whole.
+  void DrawRecorded(const SDL_Rect* only = nullptr);
   const Viewport& LastViewport() const { return viewport_; }
   // The last frame left flat groups to compose: draw again next frame.
   bool Pending() const { return flat_.Pending(); }

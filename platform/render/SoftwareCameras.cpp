@@ -118,7 +118,14 @@ bool SoftwareCameras::Render(const Camera*, RenderTarget& target, std::string& p
   Engine& engine = Engine::Current();
   DrawState state = drawState ? drawState() : DrawState{};
   state.time = engine.Time().time;
-  renderer_->Draw(engine.GetScene(), state);
+  renderer_->Record(engine.GetScene(), state);
+  if (const std::optional<RectInt>& read = target.WillRead()) {
+    // In the output's rows, counted from the top.
+    SDL_Rect part{read->x, target.height - (read->y + read->height), read->width, read->height};
+    renderer_->DrawRecorded(&part);
+  } else {
+    renderer_->DrawRecorded();
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Assets/Scripts/MemoryController.h"
+#include "platform/render/Blitter.h"
 #include "platform/render/Pixels.h"
 #include "platform/ui/TextInput.h"
 #include "tests/render/RenderedGame.h"
@@ -138,5 +139,71 @@ const Screen kScreens[] = {
 
 INSTANTIATE_TEST_SUITE_P(Screens, DirectFrames, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+// A part of the output drawn alone (what an off-screen read takes) has the pixels the whole
+// drawing has there: a scaled copy cut by the part's edge, a panel copied inside and blended at
+// its edges, a clear inside skipped, a text blended. Bands of every kind of edge.
+TEST(DirectBlend, APartDrawnAloneIsTheWholeDrawingThere) {
+  constexpr int kW = 300, kH = 200;
+  std::mt19937 rng(5);
+  auto picture = [&](int w, int h, auto alpha) {
+    SurfacePtr s = zk::render::NewSurface(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) Px(s)[y * s->pitch / 4 + x] = alpha(x, y, w, h) << 24 | (rng() & 0xFFFFFF);
+    return s;
+  };
+  auto edgeOnly = [](int x, int y, int w, int h, uint32_t inside) {
+    bool edge = x < 6 || y < 6 || x >= w - 6 || y >= h - 6;
+    return edge ? static_cast<uint32_t>((x * 37 + y * 11) % 256) : inside;
+  };
+  SurfacePtr pics[] = {
+      picture(7, 5, [](int x, int y, int, int) { return static_cast<uint32_t>(x * 40 + y * 9) % 256; }),
+      picture(120, 90, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 255); }),
+      picture(100, 80, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 0); }),
+      picture(60, 20, [](int x, int y, int, int) { return static_cast<uint32_t>(x * y * 13) % 256; })};
+  auto draw = [&](const SDL_Rect* part) {
+    SurfacePtr out = zk::render::NewSurface(kW, kH);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    std::vector<zk::render::TexturePtr> textures;
+    for (SurfacePtr& p : pics) textures.push_back(zk::render::Upload(sdl, p.get()));
+    auto op = [&](int i, SDL_Rect dst, zk::render::DrawOp::How how, bool scaled) {
+      zk::render::DrawOp o;
+      o.texture = textures[static_cast<size_t>(i)].get();
+      o.id = static_cast<uint64_t>(i + 1);
+      o.dst = dst;
+      o.clip = {0, 0, kW, kH};
+      o.color = 0xFFFFFFFF;
+      o.how = how;
+      o.scaled = scaled;
+      return o;
+    };
+    zk::render::DrawOp fill;
+    fill.how = zk::render::DrawOp::Fill;
+    fill.dst = fill.clip = {0, 0, kW, kH};
+    fill.color = 0x203040FF;
+    using How = zk::render::DrawOp::How;
+    std::vector<zk::render::DrawOp> ops{
+        fill, op(0, {13, 17, 173, 119}, How::Blend, true), op(1, {150, 40, 120, 90}, How::Solid, false),
+        op(2, {40, 100, 100, 80}, How::Solid, false), op(3, {200, 150, 60, 20}, How::Blend, false)};
+    zk::render::Blitter blitter(sdl);
+    blitter.DrawsOn(out.get());
+    blitter.Draw(ops, kW, kH, part);
+    SDL_RenderFlush(sdl);
+    std::vector<uint32_t> pixels(Px(out), Px(out) + kW * kH);
+    textures.clear();
+    SDL_DestroyRenderer(sdl);
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = draw(nullptr);
+  for (SDL_Rect part : {SDL_Rect{0, 60, kW, 51}, SDL_Rect{71, 0, 97, kH}, SDL_Rect{160, 45, 101, 133},
+                        SDL_Rect{0, 120, kW, kH - 120}}) {
+    const std::vector<uint32_t> alone = draw(&part);
+    size_t differ = 0;
+    for (int y = part.y; y < part.y + part.h; ++y)
+      for (int x = part.x; x < part.x + part.w; ++x)
+        differ += alone[static_cast<size_t>(y * kW + x)] != whole[static_cast<size_t>(y * kW + x)];
+    EXPECT_EQ(differ, 0u) << part.x << "," << part.y << " " << part.w << "x" << part.h;
+  }
+}
 
 }  // namespace

@@ -288,6 +288,43 @@ TEST(Capture, TargetsKeepTheirOwnPixelsAndDrawAlike) {
   }
 }
 
+// A target told which part will be read draws only that part, and gives there the pixels a
+// whole drawing does: the capture's bottom rows, and a band whose edges cut the title picture
+// (scaled), a panel and texts.
+TEST(Capture, APartToldAheadIsDrawnAsTheWholeDrawsIt) {
+  struct Case {
+    const char* screen;
+    zk::RectInt part;
+  };
+  const int w = 1080, h = 1920;
+  const Case cases[] = {{"main", {0, 0, w, Capture::PictureHeight(w)}},
+                        {"main", {131, 1300, 517, 333}},
+                        {"result", {0, 0, w, Capture::PictureHeight(w)}},
+                        {"result", {40, 700, 1000, 501}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.part.y));
+    CaptureRig rig;
+    zt::RenderedGame g(rig.options);
+    if (std::string(c.screen) == "result")
+      ToResultScreen(g);
+    else
+      g.Frames(240);
+    // The part first, on a surface that holds nothing yet; the whole on cameras of their own.
+    zk::render::SoftwareCameras wholeCameras{zt::SharedFonts()};
+    std::string problem;
+    auto read = [&](zk::CameraRenderer& cameras, bool told) {
+      std::unique_ptr<zk::RenderTarget> t = cameras.CreateTarget(w, h, 24, problem);
+      zk::RgbImage p(c.part.width, c.part.height, zk::PixelLayout::Bgrx);
+      if (!t) return p;
+      if (told) t->WillRead(c.part);
+      EXPECT_TRUE(cameras.Render(nullptr, *t, problem) && t->ReadPixels(c.part, p, 0, 0, problem)) << problem;
+      return p;
+    };
+    zk::RgbImage part = read(rig.cameras, true), whole = read(wholeCameras, false);
+    EXPECT_TRUE(part.rgb == whole.rgb);
+  }
+}
+
 TEST(Capture, MessagesByLanguageReadAtStart) {
   struct Case {
     std::string language;
