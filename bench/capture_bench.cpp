@@ -46,10 +46,11 @@ struct ResultScreen {
   int H() { return static_cast<int>(game->GetEngine().ScreenSize().y); }
 
   // The steps of a capture after its wait for the end of the frame, as the component takes them.
-  // In a capture's layout, or a share's (plain RGB).
+  // In the target's own layout, as both take it, or in plain RGB (for libpng's floors).
   zk::RgbImage RenderAndRead(zk::PixelLayout layout = zk::PixelLayout::Bgrx) {
     std::string problem;
     auto target = zk::Offscreen::CreateTarget(W(), H(), 24, problem);
+    target->WillRead({0, 0, W(), Capture::PictureHeight(W())});
     Camera().targetTexture = target.get();
     Camera().Render(problem);
     zk::Offscreen::SetReadSource(target.get());
@@ -127,7 +128,7 @@ void BM_ShareMainThread(benchmark::State& state) {
   ResultScreen s;
   s.RenderAndRead();
   for (auto _ : state) {
-    zk::RgbImage p = s.RenderAndRead(zk::PixelLayout::Rgb);
+    zk::RgbImage p = s.RenderAndRead();
     zk::RgbImage handed = std::move(p);
     benchmark::DoNotOptimize(handed.rgb.data());
   }
@@ -155,14 +156,15 @@ size_t LibPng(const zk::RgbImage& p, int level, int filters) {
   return sink.bytes;
 }
 
-const zk::RgbImage& SharePicture() {
+const zk::RgbImage& SharePicture(zk::PixelLayout layout = zk::PixelLayout::Rgb) {
   static ResultScreen s;
-  static zk::RgbImage p = s.RenderAndRead(zk::PixelLayout::Rgb);
-  return p;
+  static zk::RgbImage rgb = s.RenderAndRead(zk::PixelLayout::Rgb), bgrx = s.RenderAndRead();
+  return layout == zk::PixelLayout::Rgb ? rgb : bgrx;
 }
 
+// As the share hands it over: the target's own layout.
 void BM_SharePngOurs(benchmark::State& state) {
-  const zk::RgbImage& p = SharePicture();
+  const zk::RgbImage& p = SharePicture(zk::PixelLayout::Bgrx);
   size_t bytes = 0;
   for (auto _ : state) bytes = zk::EncodePng(p).bytes.size();
   state.counters["KB"] = static_cast<double>(bytes) / 1024;

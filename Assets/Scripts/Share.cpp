@@ -129,9 +129,12 @@ Routine Share::TakeSSAndShare() {
 void Share::SaveScreenPicture() {
   const Vec2 size = Engine::Current().CanvasPixels();  // as a capture's
   int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  RgbImage picture(w, Capture::PictureHeight(w));  // the size a save makes
+  // The size a save makes, in the target's own layout: read with a plain copy, which the PNG
+  // encoder takes as it is.
+  RgbImage picture(w, Capture::PictureHeight(w), PixelLayout::Bgrx);
   std::string problem;
   std::unique_ptr<RenderTarget> screen = Offscreen::CreateTarget(w, h, 24, problem);
+  if (screen) screen->WillRead({0, 0, picture.width, picture.height});
   if (!screen || !Offscreen::Render(nullptr, *screen, problem) ||
       !screen->ReadPixels({0, 0, picture.width, picture.height}, picture, 0, 0, problem)) {
     Debug::Log("share picture: " + problem);
