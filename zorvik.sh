@@ -84,6 +84,15 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 
+# "stage NAME: M:SS" after each step of the test command, for where its time goes.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  local took=$((SECONDS - start))
+  printf 'stage %s: %d:%02d\n' "$name" $((took / 60)) $((took % 60))
+}
+
 build() {
   # A folder configured before the presets chose Ninja keeps its old generator: made anew.
   if [ -f "build/$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "build/$1/CMakeCache.txt"; then
@@ -91,6 +100,10 @@ build() {
   fi
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs" "${@:2}"
+}
+
+format_check() {
+  git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 }
 
 case "${1:-}" in
@@ -107,24 +120,24 @@ case "${1:-}" in
   test)
     install_missing
     # The tree keeps the one format it was given (.clang-format).
-    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
-    build ci
-    ctest --preset ci -j "$jobs"
-    tools/tidy.sh build/ci   # clang-tidy over the same sources (.clang-tidy)
+    stage format format_check
+    stage "ci build" build ci
+    stage "ci ctest" ctest --preset ci -j "$jobs"
+    stage tidy tools/tidy.sh build/ci   # clang-tidy over the same sources (.clang-tidy)
     # Every test again, built by clang (its warnings differ from GCC's) under ASan and UBSan, with
     # the libFuzzer targets made from the same objects; the preset sets the sanitizer options and
     # the leak suppressions.
-    build clang
-    ctest --preset clang -j "$jobs"
+    stage "clang build" build clang
+    stage "clang ctest" ctest --preset clang -j "$jobs"
     # The tests of work that crosses threads (the ad network's callbacks, the sound card opened
     # on its own thread), under ThreadSanitizer: only their targets are built.
-    build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests
-    ctest --preset tsan -L threads -j "$jobs"
+    stage "tsan build" build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests
+    stage "tsan ctest" ctest --preset tsan -L threads -j "$jobs"
     # Every libFuzzer target for 60 s, all at once.
-    tests/fuzz/run.sh build/clang 60
+    stage fuzz tests/fuzz/run.sh build/clang 60
     # The package from the plain build: its files, lintian, and the unpacked game playing a run.
-    packaging/check.sh build/ci
-    web_test
+    stage package packaging/check.sh build/ci
+    stage web web_test
     ;;
   package)
     install_missing
