@@ -3,6 +3,8 @@
 # checks of .clang-tidy. Exit 0 when it finds nothing beyond tools/tidy-known.txt, 1 otherwise.
 #   tools/tidy.sh [BUILD_DIR]     BUILD_DIR: a configured ci preset (default build/ci)
 #   TIDY_JOBS=N                   files at once (default: every processor)
+#   ZORVIK_TIDY_CACHE=DIR|off     where each file's findings are kept, under a key of every byte
+#                                 they depend on (default ~/.cache/zorvik-tidy)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
@@ -22,8 +24,8 @@ for pch in $(grep -o -- '-include [^ "]*/cmake_pch\.hxx' "$build/compile_command
   cp "$pch" "$db/pch$n/cmake_pch.hxx"
   sed -i "s#$pch#$db/pch$n/cmake_pch.hxx#g" "$db/compile_commands.json"
 done
-run-clang-tidy-14 -p "$db" -j "${TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-Wno-unknown-warning-option \
-  "$PWD/(platform|Assets|app|tests|bench)/" >"$log" 2>&1 || true
+python3 tools/tidy-run.py "$db" "$build" "$PWD/(platform|Assets|app|tests|bench)/" -Wno-unknown-warning-option >"$log" 2>&1
+grep '^tidy: .* from the cache$' "$log" >&2 || true
 
 # One line per finding (a header's finding comes once, whichever file included it), minus the known ones.
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^/.*: (warning|error): .*\[[a-z0-9.,-]+\]$' |
