@@ -13,6 +13,7 @@
 
 #include "Assets/PictureSet/PictureList.h"
 #include "platform/image/PngFile.h"
+#include "tests/pictures/PictureDir.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ using zk::RgbaImage;
 using zk::assets::PictureEntries;
 
 constexpr int kSide = 128;
-
-const std::filesystem::path kDir = ZORVIK_PICTURE_DIR;
 
 struct Picture {
   std::string name;
@@ -54,7 +53,7 @@ class GeneratedPictures : public ::testing::Test {
   static void SetUpTestSuite() {
     pictures_ = new std::vector<Picture>;
     for (const auto& entry : PictureEntries()) {
-      auto img = LoadPicturePng(kDir / (std::string(entry.name) + ".png"));
+      auto img = LoadPicturePng(kPictureDir / (std::string(entry.name) + ".png"));
       if (img) pictures_->push_back({entry.name, std::move(*img)});
     }
   }
@@ -75,8 +74,8 @@ class GeneratedPictures : public ::testing::Test {
 };
 
 TEST_F(GeneratedPictures, IndexListsEveryNameInTableOrder) {
-  std::ifstream index(kDir / "index.txt");
-  ASSERT_TRUE(index) << "no index.txt in " << kDir;
+  std::ifstream index(kPictureDir / "index.txt");
+  ASSERT_TRUE(index) << "no index.txt in " << kPictureDir;
   std::vector<std::string> lines;
   for (std::string line; std::getline(index, line);) lines.push_back(line);
   std::vector<std::string> expected;

@@ -11,13 +11,13 @@
 
 #include "Assets/PictureSet/PictureList.h"
 #include "platform/image/PngFile.h"
+#include "tests/pictures/PictureDir.h"
 
 namespace {
 
 using zk::LoadPicturePng;
 using Bytes = std::vector<uint8_t>;
 
-const std::filesystem::path kDir = ZORVIK_PICTURE_DIR;
 const Bytes kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 Bytes ReadFile(const std::filesystem::path& path) {
@@ -32,7 +32,9 @@ std::filesystem::path WriteTemp(const std::string& stem, const Bytes& bytes) {
   return path;
 }
 
-Bytes RealPicture() { return ReadFile(kDir / (std::string(zk::assets::PictureEntries().front().name) + ".png")); }
+Bytes RealPicture() {
+  return ReadFile(kPictureDir / (std::string(zk::assets::PictureEntries().front().name) + ".png"));
+}
 
 uint32_t Crc32(const Bytes& data, size_t from) {
   uint32_t crc = 0xFFFFFFFFu;
@@ -147,7 +149,7 @@ TEST(LoadPicturePng, RejectsWhatIsNotARegularFile) {
   std::filesystem::create_symlink("/dev/zero", device);
   const auto loop = dir / "loop.png";
   std::filesystem::create_symlink(loop, loop);
-  for (const auto& path : {kDir / "no_such_picture.png", kDir, fifo, device, loop}) {
+  for (const auto& path : {kPictureDir / "no_such_picture.png", kPictureDir, fifo, device, loop}) {
     EXPECT_FALSE(LoadPicturePng(path).has_value()) << path;
     EXPECT_FALSE(zk::ReadPngSize(path).has_value()) << path;
   }

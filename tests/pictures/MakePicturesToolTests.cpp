@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/pictures/PictureDir.h"
+
 namespace {
 
 const std::string kTool = ZORVIK_MAKE_PICTURES;
-const std::filesystem::path kDir = ZORVIK_PICTURE_DIR;
 
 int RunTool(const std::string& args) {
   const std::string command = "'" + kTool + "' " + args + " >/dev/null 2>&1";
@@ -20,7 +21,7 @@ int RunTool(const std::string& args) {
 // broken font install (1).
 TEST(MakePicturesTool, ExitCodesSeparateUsageFromMissingFont) {
   const std::string out = "'" + (std::filesystem::path(::testing::TempDir()) / "zorvik_tool_out").string() + "'";
-  const std::string notAFont = "'" + (kDir / "index.txt").string() + "'";
+  const std::string notAFont = "'" + (kPictureDir / "index.txt").string() + "'";
   struct Case {
     std::string args;
     int code;
