@@ -113,8 +113,8 @@ TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   // The memorise screen: a touch below the cards goes on to the first quest.
   ASSERT_TRUE(game.Press("NextButton"));
   game.Wait(1.0);
-  ASSERT_TRUE(more("#P anim Card Remove", [&] { click({540, 1650}); })) << "no quest";
-  std::this_thread::sleep_for(1500ms);  // the cards settle where the game in step has them
+  // The quest's grid shows as its music starts, its cards where the game in step has them.
+  ASSERT_TRUE(more("#P music play GameBGM", [&] { click({540, 1650}); })) << "no quest";
   zk::SceneObject* wrong = game.AnyWrong();
   ASSERT_NE(wrong, nullptr);
   ASSERT_TRUE(more("#P sfx fx soundWrong", [&] { click(at(wrong)); })) << "the old card did not end the run";
@@ -127,8 +127,7 @@ TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   ASSERT_TRUE(more("\nads close\n", [&] { click({1080 - 110, 150}); })) << "the ad's close control";
   ASSERT_TRUE(more("#P sfx fx clickAC", press("SaveOK"))) << "the popup's OK";
   ASSERT_TRUE(more("#P share ", press("ShareButton"))) << "Share shared nothing";
-  std::this_thread::sleep_for(500ms);
-  back();  // the share sheet
+  back();  // the share sheet, open since the share
   ASSERT_TRUE(more("#P ads show interstitial", press("HomeButton"))) << "home showed no interstitial";
   ASSERT_TRUE(more("\nads close\n", back)) << "Back did not close the interstitial";
   ASSERT_TRUE(more("#P ads show rewarded", press("RewardButton"))) << "the gift showed no rewarded ad";
