@@ -44,11 +44,10 @@ std::set<std::string> Pictures(const fs::path& home) {
   return names;
 }
 
-// A run ended on a wrong card, its result saved (an interstitial follows, its "Learn more" tapped,
-// closed by its close control) and shared (the sheet closed with Escape); home (another
-// interstitial, closed with Back); the gift's rewarded ad watched to its reward and closed with Back.
-// The replay runs in a fresh home at the window's path, so the saved picture's path reads the
-// same to the byte.
+// A run ended on a wrong card, the window made wide, its result saved (an interstitial follows, its "Learn more"
+// tapped, closed by its close control) and shared (the sheet closed with Escape); home (another interstitial, closed
+// with Back); the gift's rewarded ad watched to its reward and closed with Back. The replay runs in a fresh home at the
+// window's path, so the saved picture's path reads the same to the byte.
 TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!zt::Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
@@ -121,6 +120,9 @@ TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   ASSERT_TRUE(game.Select(wrong));
   game.Wait(1.5);
 
+  // A window wider than the canvas: the pictures are of the canvas inside its letterbox, in the
+  // window and in the replay.
+  ASSERT_TRUE(more("\nscreen 900x700\n", [&] { x.Run("xdotool windowsize " + id + " 900 700"); })) << "no resize";
   ASSERT_TRUE(more("#P save-jpeg ", press("SaveButton"))) << "Save saved nothing";
   ASSERT_TRUE(more("\nads event interstitial opened\n", nullptr)) << "no interstitial after the save";
   ASSERT_TRUE(more("\nads event interstitial clicked\n", [&] { click({540, 960 + 260}); })) << "Learn more";

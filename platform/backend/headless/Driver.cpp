@@ -10,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/input/ScreenSpace.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
@@ -89,6 +90,18 @@ void Driver::Launch() {
     };
   app_ = std::make_unique<AppInstance>(settings, services_, audio_, config_.device.android ? &permissions_ : nullptr,
                                        MediaServices{&cameras_, nullptr, screenshots_.get()}, &network_);
+  FitCanvas();
+}
+
+// The canvas is drawn letterboxed in the screen, as in a window: a picture of the screen (a
+// capture, a share) is of the canvas, so that a recording of a window of any shape replays to
+// the same pictures.
+void Driver::FitCanvas() {
+  Engine& engine = GetEngine();
+  const Vec2 screen = engine.ScreenSize();
+  const render::Viewport fit =
+      render::FitDesign(static_cast<int>(screen.x), static_cast<int>(screen.y), engine.GetScene().CanvasSize());
+  engine.SetCanvasPixels({static_cast<float>(fit.w), static_cast<float>(fit.h)});
 }
 
 void Driver::Shutdown() {
@@ -391,6 +404,7 @@ void Driver::Screen(const std::string& size) {
              h > 0 && w <= 16384 && h <= 16384,
          "screen wants WIDTHxHEIGHT in pixels, not '" + size + "'");
   GetEngine().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  FitCanvas();
 }
 
 void Driver::SetCommand(const std::vector<std::string>& w) {

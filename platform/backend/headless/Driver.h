@@ -39,6 +39,7 @@ class Driver {
   LineStep ReadLine(ScriptReader& script, std::string& line, long long lineNo);
   LineStep RunLine(const std::string& line, long long lineNo, bool& launched);
   void Launch();
+  void FitCanvas();
   bool TryLaunch();  // false, with the reason on standard error, when the launch options fail
   void Shutdown();
   void Execute(const std::vector<std::string>& words);
