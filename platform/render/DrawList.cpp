@@ -59,6 +59,57 @@ void Merge(std::vector<SDL_Rect>& rects) {
       }
 }
 
+// Where an op came, went or changed: the areas of the ops of either frame that the other lacks.
+std::vector<SDL_Rect> Changed(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now) {
+  std::vector<SDL_Rect> rects;
+  auto add = [&rects](const SDL_Rect& r) {
+    if (!SDL_RectEmpty(&r)) rects.push_back(r);
+  };
+  std::vector<size_t> found = Match(before, now);
+  std::vector<bool> kept(before.size());
+  for (size_t j = 0; j < now.size(); ++j)
+    if (found[j] == kNone)
+      add(now[j].Area());
+    else
+      kept[found[j]] = true;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (!kept[i]) add(before[i].Area());
+  return rects;
+}
+
+// A few places apart are drawn apart; many are drawn as one.
+constexpr size_t kMostPlaces = 8;
+
+void Gather(std::vector<SDL_Rect>& rects) {
+  SDL_Rect all = rects.front();
+  for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
+  rects = {all};
+}
+
+// What cannot be cut is drawn whole, and may reach further: until nothing more is caught.
+void GrowOverScaled(const std::vector<DrawOp>& now, std::vector<SDL_Rect>& rects) {
+  for (bool grew = !rects.empty(); grew;) {
+    grew = false;
+    for (const DrawOp& op : now) {
+      if (op.Exact()) continue;
+      SDL_Rect a = op.Area(), both{};
+      for (SDL_Rect& r : rects)
+        if (SDL_IntersectRect(&a, &r, &both) && (both.w != a.w || both.h != a.h)) {
+          SDL_UnionRect(&r, &a, &r);
+          grew = true;
+        }
+    }
+    Merge(rects);
+  }
+}
+
+std::vector<SDL_Rect> CutTo(const std::vector<SDL_Rect>& rects, const SDL_Rect& whole) {
+  std::vector<SDL_Rect> out;
+  for (const SDL_Rect& r : rects)
+    if (SDL_Rect in{}; SDL_IntersectRect(&r, &whole, &in)) out.push_back(in);
+  return out;
+}
+
 }  // namespace
 
 SDL_Rect DrawOp::Area() const {
@@ -106,48 +157,12 @@ void DrawList::FillGradient(const SDL_Rect& at, Color top, Color bottom, int fro
 }
 
 std::vector<SDL_Rect> Damage(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now, int w, int h) {
-  const SDL_Rect whole{0, 0, w, h};
-  std::vector<SDL_Rect> rects;
-  auto add = [&rects](const SDL_Rect& r) {
-    if (!SDL_RectEmpty(&r)) rects.push_back(r);
-  };
-  std::vector<size_t> found = Match(before, now);
-  std::vector<bool> kept(before.size());
-  for (size_t j = 0; j < now.size(); ++j)
-    if (found[j] == kNone)
-      add(now[j].Area());
-    else
-      kept[found[j]] = true;
-  for (size_t i = 0; i < before.size(); ++i)
-    if (!kept[i]) add(before[i].Area());
-  // A few places apart are drawn apart; many are drawn as one.
-  constexpr size_t kMostPlaces = 8;
-  auto gather = [&rects] {
-    SDL_Rect all = rects.front();
-    for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
-    rects = {all};
-  };
-  if (rects.size() > 8 * kMostPlaces) gather();
+  std::vector<SDL_Rect> rects = Changed(before, now);
+  if (rects.size() > 8 * kMostPlaces) Gather(rects);
   Merge(rects);
-  // What cannot be cut is drawn whole, and may reach further: until nothing more is caught.
-  for (bool grew = !rects.empty(); grew;) {
-    grew = false;
-    for (const DrawOp& op : now) {
-      if (op.Exact()) continue;
-      SDL_Rect a = op.Area(), both{};
-      for (SDL_Rect& r : rects)
-        if (SDL_IntersectRect(&a, &r, &both) && (both.w != a.w || both.h != a.h)) {
-          SDL_UnionRect(&r, &a, &r);
-          grew = true;
-        }
-    }
-    Merge(rects);
-  }
-  if (rects.size() > kMostPlaces) gather();
-  std::vector<SDL_Rect> out;
-  for (const SDL_Rect& r : rects)
-    if (SDL_Rect in{}; SDL_IntersectRect(&r, &whole, &in)) out.push_back(in);
-  return out;
+  GrowOverScaled(now, rects);
+  if (rects.size() > kMostPlaces) Gather(rects);
+  return CutTo(rects, {0, 0, w, h});
 }
 
 }  // namespace zk::render
