@@ -14,47 +14,60 @@ std::optional<uint32_t> FontCoverage::U32(uint32_t at) {
          b[3];
 }
 
+std::optional<uint32_t> FontCoverage::U16(uint32_t at) {
+  unsigned char b[2];
+  if (!Read(at, b, 2)) return std::nullopt;
+  return static_cast<uint32_t>(b[0]) << 8 | b[1];
+}
+
 FontCoverage::FontCoverage(const std::string& path, long index) : file_(std::fopen(path.c_str(), "rb")) {
   if (!file_ || index < 0) return;
-  auto u16 = [this](uint32_t at) -> std::optional<uint32_t> {
-    unsigned char b[2];
-    if (!Read(at, b, 2)) return std::nullopt;
-    return static_cast<uint32_t>(b[0]) << 8 | b[1];
-  };
-  // A collection lists where each face's table directory is.
-  uint32_t face = 0;
-  std::optional<uint32_t> tag = U32(0);
-  if (!tag) return;
-  if (*tag == 0x74746366) {  // 'ttcf'
-    std::optional<uint32_t> count = U32(8);
-    if (!count || static_cast<uint32_t>(index) >= *count) return;
-    std::optional<uint32_t> at = U32(12 + 4 * static_cast<uint32_t>(index));
-    if (!at) return;
-    face = *at;
-  } else if (index != 0) {
-    return;
-  }
-  std::optional<uint32_t> tables = u16(face + 4);
+  std::optional<uint32_t> face = FaceAt(static_cast<uint32_t>(index));
+  if (!face) return;
+  std::optional<Tables> tables = FindTables(*face);
   if (!tables) return;
-  uint32_t cmap = 0, maxp = 0;
-  for (uint32_t i = 0; i < *tables; ++i) {
+  std::optional<uint32_t> glyphs = U16(tables->maxp + 4);
+  if (!glyphs) return;
+  glyphCount_ = *glyphs;
+  ReadUnicodeMap(tables->cmap);
+}
+
+std::optional<uint32_t> FontCoverage::FaceAt(uint32_t index) {
+  // A collection lists where each face's table directory is.
+  std::optional<uint32_t> tag = U32(0);
+  if (!tag) return std::nullopt;
+  if (*tag != 0x74746366)  // 'ttcf'
+    return index == 0 ? std::optional<uint32_t>(0) : std::nullopt;
+  std::optional<uint32_t> count = U32(8);
+  if (!count || index >= *count) return std::nullopt;
+  return U32(12 + 4 * index);
+}
+
+std::optional<FontCoverage::Tables> FontCoverage::FindTables(uint32_t face) {
+  std::optional<uint32_t> count = U16(face + 4);
+  if (!count) return std::nullopt;
+  Tables found;
+  for (uint32_t i = 0; i < *count; ++i) {
     uint32_t record = face + 12 + 16 * i;
     std::optional<uint32_t> name = U32(record), offset = U32(record + 8);
-    if (!name || !offset) return;
-    if (*name == 0x636D6170) cmap = *offset;  // 'cmap'
-    if (*name == 0x6D617870) maxp = *offset;  // 'maxp'
+    if (!name || !offset) return std::nullopt;
+    if (*name == 0x636D6170) found.cmap = *offset;  // 'cmap'
+    if (*name == 0x6D617870) found.maxp = *offset;  // 'maxp'
   }
-  if (!cmap || !maxp) return;
-  std::optional<uint32_t> glyphs = u16(maxp + 4), maps = u16(cmap + 2);
-  if (!glyphs || !maps) return;
-  glyphCount_ = *glyphs;
+  if (!found.cmap || !found.maxp) return std::nullopt;
+  return found;
+}
+
+void FontCoverage::ReadUnicodeMap(uint32_t cmap) {
+  std::optional<uint32_t> maps = U16(cmap + 2);
+  if (!maps) return;
   // The text library takes the first full Unicode map (Windows, UCS-4); only its format 12 is read here.
   for (uint32_t i = 0; i < *maps; ++i) {
-    std::optional<uint32_t> platform = u16(cmap + 4 + 8 * i), encoding = u16(cmap + 6 + 8 * i),
+    std::optional<uint32_t> platform = U16(cmap + 4 + 8 * i), encoding = U16(cmap + 6 + 8 * i),
                             offset = U32(cmap + 8 + 8 * i);
     if (!platform || !encoding || !offset) return;
     if (*platform != 3 || *encoding != 10) continue;
-    std::optional<uint32_t> format = u16(cmap + *offset), count = U32(cmap + *offset + 12);
+    std::optional<uint32_t> format = U16(cmap + *offset), count = U32(cmap + *offset + 12);
     if (!format || *format != 12 || !count) return;
     groupsAt_ = cmap + *offset + 16;
     groupCount_ = *count;

@@ -21,8 +21,16 @@ class FontCoverage {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
+  struct Tables {
+    uint32_t cmap = 0, maxp = 0;  // where they start in the file
+  };
   bool Read(uint32_t at, void* out, size_t n);
+  std::optional<uint32_t> U16(uint32_t at);
   std::optional<uint32_t> U32(uint32_t at);
+  // Where the face's table directory starts: the file's start, or a collection's entry for it.
+  std::optional<uint32_t> FaceAt(uint32_t index);
+  std::optional<Tables> FindTables(uint32_t face);
+  void ReadUnicodeMap(uint32_t cmap);
   std::unique_ptr<std::FILE, Closer> file_;
   uint32_t groupsAt_ = 0, groupCount_ = 0, glyphCount_ = 0;
   bool usable_ = false;
