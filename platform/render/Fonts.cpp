@@ -94,6 +94,30 @@ std::vector<int> Levels(const std::u32string& line) {
   return out;
 }
 
+// The text tells which CJK face suits it: kana mean Japanese, Hangul means Korean.
+Face HanFaceOf(std::string_view text, Face han) {
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = utf8::Next(text, i);
+    if (IsKana(cp)) return Face::CjkJp;
+    if (IsHangul(cp)) han = Face::CjkKr;
+  }
+  return han;
+}
+
+// Levels only where a character asks for them: left-to-right text skips the pass.
+std::vector<int> LevelsIfRightToLeft(std::string_view text) {
+  std::u32string cps;
+  bool rtl = false;
+  for (size_t i = 0; i < text.size();) {
+    cps.push_back(utf8::Next(text, i));
+    rtl = rtl || AsksRightToLeft(cps.back());
+  }
+  return rtl ? Levels(cps) : std::vector<int>{};
+}
+
+// A fallback face's run names its script to the shaper; symbols of no script leave it to the shaper.
+uint32_t FallbackTag(uint32_t script) { return script == HB_SCRIPT_COMMON ? 0u : script; }
+
 }  // namespace
 
 std::vector<size_t> VisualOrder(const std::vector<Run>& runs) {
@@ -282,61 +306,50 @@ std::optional<Face> FontSet::ScriptFace(uint32_t cp) {
   uint32_t script = ScriptOf(cp);
   if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) script = HB_SCRIPT_COMMON;
   auto known = byScript_.find(script);
-  if (known == byScript_.end()) {
-    // First need of this script: note the files of its families, open none.
-    std::optional<Face> first;
-    for (const ScriptFamilies& s : kScripts) {
-      if (Tag(s.tag) != (script == HB_SCRIPT_COMMON ? Tag("Zyyy") : script)) continue;
-      for (const char* family : s.families) {
-        if (!family) break;
-        std::string regular, bold;
-        for (const auto& dir : folders_) {
-          std::error_code ec;
-          const std::string stem = (dir / family).string();
-          if (regular.empty() && std::filesystem::exists(stem + "-Regular.ttf", ec)) regular = stem + "-Regular.ttf";
-          if (bold.empty() && std::filesystem::exists(stem + "-Bold.ttf", ec)) bold = stem + "-Bold.ttf";
-        }
-        if (regular.empty()) continue;
-        Face face = static_cast<Face>(static_cast<int>(Face::kFirstFallback) + static_cast<int>(fallbacks_.size()));
-        files_[{static_cast<int>(face), false}] = {regular, 0};
-        if (!bold.empty()) files_[{static_cast<int>(face), true}] = {bold, 0};
-        fallbacks_.push_back({script == HB_SCRIPT_COMMON ? 0u : script, face});
-        if (!first) first = face;
-      }
-    }
-    known = byScript_.emplace(script, first).first;
-  }
+  if (known == byScript_.end()) known = byScript_.emplace(script, NoteScriptFamilies(script)).first;
   if (!known->second) return std::nullopt;
   // A script's families were noted one after another: the first that has the character.
   for (const Fallback& f : fallbacks_)
-    if (f.script == (script == HB_SCRIPT_COMMON ? 0u : script) &&
-        static_cast<int>(f.face) >= static_cast<int>(*known->second) && Provides(f.face, cp))
+    if (f.script == FallbackTag(script) && static_cast<int>(f.face) >= static_cast<int>(*known->second) &&
+        Provides(f.face, cp))
       return f.face;
   return std::nullopt;
 }
 
+std::optional<Face> FontSet::NoteScriptFamilies(uint32_t script) {
+  // First need of this script: note the files of its families, open none.
+  std::optional<Face> first;
+  const uint32_t wanted = script == HB_SCRIPT_COMMON ? Tag("Zyyy") : script;
+  for (const ScriptFamilies& s : kScripts) {
+    if (Tag(s.tag) != wanted) continue;
+    for (const char* family : s.families) {
+      if (!family) break;
+      std::optional<Face> face = NoteFamily(script, family);
+      if (!first) first = face;
+    }
+  }
+  return first;
+}
+
+std::optional<Face> FontSet::NoteFamily(uint32_t script, const char* family) {
+  std::string regular, bold;
+  for (const auto& dir : folders_) {
+    std::error_code ec;
+    const std::string stem = (dir / family).string();
+    if (regular.empty() && std::filesystem::exists(stem + "-Regular.ttf", ec)) regular = stem + "-Regular.ttf";
+    if (bold.empty() && std::filesystem::exists(stem + "-Bold.ttf", ec)) bold = stem + "-Bold.ttf";
+  }
+  if (regular.empty()) return std::nullopt;
+  Face face = static_cast<Face>(static_cast<int>(Face::kFirstFallback) + static_cast<int>(fallbacks_.size()));
+  files_[{static_cast<int>(face), false}] = {regular, 0};
+  if (!bold.empty()) files_[{static_cast<int>(face), true}] = {bold, 0};
+  fallbacks_.push_back({FallbackTag(script), face});
+  return face;
+}
+
 std::vector<Run> FontSet::Split(std::string_view text, std::string_view language) {
-  // The text tells which CJK face suits it: kana mean Japanese, Hangul means Korean.
-  Face han = language.empty() ? hanFace_ : HanFace(language);
-  for (size_t i = 0; i < text.size();) {
-    uint32_t cp = utf8::Next(text, i);
-    if (IsKana(cp)) {
-      han = Face::CjkJp;
-      break;
-    }
-    if (IsHangul(cp)) han = Face::CjkKr;
-  }
-  // Levels only where a character asks for them: left-to-right text skips the pass.
-  std::vector<int> levels;
-  {
-    std::u32string cps;
-    bool rtl = false;
-    for (size_t i = 0; i < text.size();) {
-      cps.push_back(utf8::Next(text, i));
-      rtl = rtl || AsksRightToLeft(cps.back());
-    }
-    if (rtl) levels = Levels(cps);
-  }
+  const Face han = HanFaceOf(text, language.empty() ? hanFace_ : HanFace(language));
+  const std::vector<int> levels = LevelsIfRightToLeft(text);
   std::vector<Run> runs;
   for (size_t i = 0, n = 0; i < text.size(); ++n) {
     size_t start = i;
@@ -344,15 +357,7 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
     size_t peek = i;
     uint32_t next = i < text.size() ? utf8::Next(text, peek) : 0;
     const int level = n < levels.size() ? levels[n] : 0;
-    // A space stays with the text before it, but not with an emoji: the colour font's space is as
-    // wide as its pictures.
-    bool joinsPrevious =
-        !runs.empty() &&
-        (IsAttached(cp) || (cp == ' ' && runs.back().face != Face::Emoji && Provides(runs.back().face, cp)));
-    // After a zero-width joiner the next picture is part of the same emoji.
-    if (!runs.empty() && runs.back().face == Face::Emoji && runs.back().text.ends_with("\u200D")) joinsPrevious = true;
-    if (!runs.empty() && runs.back().level != level && !IsAttached(cp)) joinsPrevious = false;
-    Face face = joinsPrevious ? runs.back().face : PickFace(cp, next, han);
+    Face face = JoinsPrevious(runs, cp, level) ? runs.back().face : PickFace(cp, next, han);
     if (runs.empty() || runs.back().face != face || (runs.back().level != level && !IsAttached(cp))) {
       runs.push_back({face, {}, level, 0});
       for (const Fallback& f : fallbacks_)
@@ -361,6 +366,17 @@ std::vector<Run> FontSet::Split(std::string_view text, std::string_view language
     runs.back().text.append(text.substr(start, i - start));
   }
   return runs;
+}
+
+bool FontSet::JoinsPrevious(const std::vector<Run>& runs, uint32_t cp, int level) {
+  if (runs.empty()) return false;
+  const Run& last = runs.back();
+  // A space stays with the text before it, but not with an emoji: the colour font's space is as
+  // wide as its pictures.
+  bool joins = IsAttached(cp) || (cp == ' ' && last.face != Face::Emoji && Provides(last.face, cp));
+  // After a zero-width joiner the next picture is part of the same emoji.
+  if (last.face == Face::Emoji && last.text.ends_with("\u200D")) joins = true;
+  return joins && (last.level == level || IsAttached(cp));
 }
 
 }  // namespace zk::render

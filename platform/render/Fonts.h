@@ -80,6 +80,11 @@ class FontSet {
   static Face HanFace(std::string_view language);
   // The face of the character's script, found and noted on first need; none if no file has it.
   std::optional<Face> ScriptFace(uint32_t cp);
+  // Notes the files of the script's families as faces; the first of them, none if none is there.
+  std::optional<Face> NoteScriptFamilies(uint32_t script);
+  std::optional<Face> NoteFamily(uint32_t script, const char* family);
+  // Whether `cp` goes on in the last run rather than being given a face of its own.
+  bool JoinsPrevious(const std::vector<Run>& runs, uint32_t cp, int level);
 
   std::vector<std::filesystem::path> folders_;
   std::map<std::pair<int, bool>, File> files_;  // (face, bold)
