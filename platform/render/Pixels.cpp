@@ -338,38 +338,60 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x0, int y0) {
 
 namespace {
 
+// A surface's alpha read against one value: which pixels, rows and columns are all of it.
+class AlphaOf {
+ public:
+  AlphaOf(const SDL_Surface* s, uint8_t alpha) : s_(s), alpha_(alpha) {}
+  int W() const { return s_->w; }
+  int H() const { return s_->h; }
+  bool At(int x, int y) const {
+    return static_cast<uint8_t>(static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x] >> 24) == alpha_;
+  }
+  bool Row(int y, int x0, int x1) const {
+    for (int x = x0; x < x1; ++x)
+      if (!At(x, y)) return false;
+    return true;
+  }
+  bool Column(int x, int y0, int y1) const {
+    for (int y = y0; y < y1; ++y)
+      if (!At(x, y)) return false;
+    return true;
+  }
+
+ private:
+  const SDL_Surface* s_;
+  uint8_t alpha_;
+};
+
+// Grown along the row through (cx, cy), then by whole rows up and down.
+SDL_Rect GrowWide(const AlphaOf& a, int cx, int cy) {
+  int x0 = cx, x1 = cx + 1;
+  while (x0 > 0 && a.At(x0 - 1, cy)) --x0;
+  while (x1 < a.W() && a.At(x1, cy)) ++x1;
+  int y0 = cy, y1 = cy + 1;
+  while (y0 > 0 && a.Row(y0 - 1, x0, x1)) --y0;
+  while (y1 < a.H() && a.Row(y1, x0, x1)) ++y1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Grown along the column through (cx, cy), then by whole columns left and right.
+SDL_Rect GrowTall(const AlphaOf& a, int cx, int cy) {
+  int y0 = cy, y1 = cy + 1;
+  while (y0 > 0 && a.At(cx, y0 - 1)) --y0;
+  while (y1 < a.H() && a.At(cx, y1)) ++y1;
+  int x0 = cx, x1 = cx + 1;
+  while (x0 > 0 && a.Column(x0 - 1, y0, y1)) --x0;
+  while (x1 < a.W() && a.Column(x1, y0, y1)) ++x1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The largest rectangle around the centre whose alpha is all `alpha`: grown along the centre row
 // then rows out, or along the centre column then columns out, whichever covers more.
 SDL_Rect InnerRect(const SDL_Surface* s, uint8_t alpha) {
-  auto a = [s](int x, int y) {
-    return static_cast<uint8_t>(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] >> 24);
-  };
-  int cx = s->w / 2, cy = s->h / 2;
-  if (a(cx, cy) != alpha) return {};
-  auto rowOk = [&](int y, int x0, int x1) {
-    for (int x = x0; x < x1; ++x)
-      if (a(x, y) != alpha) return false;
-    return true;
-  };
-  auto colOk = [&](int x, int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      if (a(x, y) != alpha) return false;
-    return true;
-  };
-  int x0 = cx, x1 = cx + 1;
-  while (x0 > 0 && a(x0 - 1, cy) == alpha) --x0;
-  while (x1 < s->w && a(x1, cy) == alpha) ++x1;
-  int y0 = cy, y1 = cy + 1;
-  while (y0 > 0 && rowOk(y0 - 1, x0, x1)) --y0;
-  while (y1 < s->h && rowOk(y1, x0, x1)) ++y1;
-  SDL_Rect wide{x0, y0, x1 - x0, y1 - y0};
-  y0 = cy, y1 = cy + 1;
-  while (y0 > 0 && a(cx, y0 - 1) == alpha) --y0;
-  while (y1 < s->h && a(cx, y1) == alpha) ++y1;
-  x0 = cx, x1 = cx + 1;
-  while (x0 > 0 && colOk(x0 - 1, y0, y1)) --x0;
-  while (x1 < s->w && colOk(x1, y0, y1)) ++x1;
-  SDL_Rect tall{x0, y0, x1 - x0, y1 - y0};
+  const AlphaOf a(s, alpha);
+  const int cx = s->w / 2, cy = s->h / 2;
+  if (!a.At(cx, cy)) return {};
+  const SDL_Rect wide = GrowWide(a, cx, cy), tall = GrowTall(a, cx, cy);
   return wide.w * wide.h >= tall.w * tall.h ? wide : tall;
 }
 
