@@ -267,9 +267,43 @@ size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std
   return yes;
 }
 
+// A word wider than a whole line is cut: its pieces but the last become lines, the last goes on.
+void CutIfTooWide(Measurer& measure, std::string& line, std::vector<std::string>& lines) {
+  const std::string_view word = TrimEnd(line);
+  if (measure.Line(word) <= measure.Style().maxWidth) return;
+  const std::string spaces = line.substr(word.size());
+  auto cut = CutLongPiece(measure, word);
+  for (size_t k = 0; k + 1 < cut.size(); ++k) lines.push_back(cut[k]);
+  // The spaces after the word still part its last piece from the next word.
+  line = (cut.empty() ? std::string() : cut.back()) + spaces;
+}
+
+// The lines of one paragraph added to `lines`, until they are `enough`.
+void WrapParagraph(Measurer& measure, std::string_view para, std::vector<std::string>& lines, size_t enough) {
+  const int maxWidth = measure.Style().maxWidth;
+  std::string line;
+  bool any = false;
+  const std::vector<std::string_view> pieces = BreakPieces(para);
+  size_t guess = pieces.size();
+  for (size_t i = 0; i < pieces.size() && lines.size() < enough;) {
+    size_t taken = maxWidth <= 0 ? pieces.size() - i : Fitting(measure, line, pieces, i, guess);
+    for (size_t k = i; k < i + taken; ++k) line.append(pieces[k]);
+    if (taken > 0) guess = taken;
+    i += taken;
+    if (i == pieces.size()) break;
+    // The piece that does not fit starts the next line.
+    if (!line.empty()) {
+      lines.emplace_back(TrimEnd(line));
+      any = true;
+    }
+    line = std::string(pieces[i++]);
+    CutIfTooWide(measure, line, lines);
+  }
+  if ((!line.empty() || !any) && lines.size() < enough) lines.emplace_back(TrimEnd(line));
+}
+
 // The lines of `text`, no more than `limit` and one (the one past tells there is more).
 std::vector<std::string> Wrap(Measurer& measure, std::string_view text, size_t limit = SIZE_MAX) {
-  const int maxWidth = measure.Style().maxWidth;
   std::vector<std::string> lines;
   const size_t enough = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
   size_t start = 0;
@@ -277,31 +311,7 @@ std::vector<std::string> Wrap(Measurer& measure, std::string_view text, size_t l
     size_t nl = text.find('\n', start);
     std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
-    std::string line;
-    bool any = false;
-    const std::vector<std::string_view> pieces = BreakPieces(para);
-    size_t guess = pieces.size();
-    for (size_t i = 0; i < pieces.size() && lines.size() < enough;) {
-      size_t taken = maxWidth <= 0 ? pieces.size() - i : Fitting(measure, line, pieces, i, guess);
-      for (size_t k = i; k < i + taken; ++k) line.append(pieces[k]);
-      if (taken > 0) guess = taken;
-      i += taken;
-      if (i == pieces.size()) break;
-      // The piece that does not fit starts the next line, cut if it is wider than a line.
-      if (!line.empty()) {
-        lines.emplace_back(TrimEnd(line));
-        any = true;
-      }
-      line = std::string(pieces[i++]);
-      if (const std::string_view word = TrimEnd(line); measure.Line(word) > maxWidth) {
-        const std::string spaces = line.substr(word.size());
-        auto cut = CutLongPiece(measure, word);
-        for (size_t k = 0; k + 1 < cut.size(); ++k) lines.push_back(cut[k]);
-        // The spaces after the word still part its last piece from the next word.
-        line = (cut.empty() ? std::string() : cut.back()) + spaces;
-      }
-    }
-    if ((!line.empty() || !any) && lines.size() < enough) lines.emplace_back(TrimEnd(line));
+    WrapParagraph(measure, para, lines, enough);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
@@ -517,6 +527,89 @@ std::vector<std::string> ShownLines(FontSet& fonts, std::string_view text, const
   return Lines(measure, Shown(text, style));
 }
 
+namespace {
+
+struct DrawnPiece {
+  SurfacePtr surface;
+  int x = 0, ascent = 0;
+};
+
+struct DrawnLine {
+  std::vector<DrawnPiece> pieces;
+  int width = 0, ascent = 0, descent = 0, end = 0;
+  bool rightToLeft = false;
+  std::string text;
+};
+
+// A run drawn in its face, scaled to the text's size where the face has only one (emoji).
+SurfacePtr DrawRun(TTF_Font* font, const Run& run, float scale, SDL_Color color) {
+  Prepare(font, run);
+  SurfacePtr drawn(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
+  if (drawn && scale != 1.0f)
+    drawn = Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->w) * scale))),
+                     std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->h) * scale))));
+  return drawn;
+}
+
+// One line's runs drawn, in the order they show from left to right.
+DrawnLine SetLine(Measurer& measure, const std::string& s, TTF_Font* base) {
+  FontSet& fonts = measure.Fonts();
+  const TextStyle& style = measure.Style();
+  const SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+  DrawnLine line;
+  line.text = s;
+  if (base) {
+    line.ascent = TTF_FontAscent(base);
+    line.descent = -TTF_FontDescent(base);
+  }
+  const std::vector<Run> runs = fonts.Split(s, style.language);
+  int lowest = runs.empty() ? 0 : runs.front().level;
+  for (const Run& r : runs) lowest = std::min(lowest, r.level);
+  line.rightToLeft = lowest % 2 == 1;
+  // Runs are drawn left to right in their visual order: a right-to-left stretch turns round.
+  for (size_t index : VisualOrder(runs)) {
+    const Run& run = runs[index];
+    const RunMetrics& m = measure.Of(run);
+    // The face is set to the text's size again: a face is one font, resized as texts ask.
+    TTF_Font* font = fonts.Get(run.face, style.bold, style.pixelSize);
+    if (!m.font || !font) continue;
+    line.pieces.push_back({DrawRun(font, run, m.scale, color), line.width, m.ascent});
+    // The text's end is the last run's: its left edge when that run goes right to left.
+    if (index + 1 == runs.size()) line.end = run.Rtl() ? line.width : line.width + m.width;
+    line.width += m.width;
+    line.ascent = std::max(line.ascent, m.ascent);
+    line.descent = std::max(line.descent, m.descent);
+  }
+  return line;
+}
+
+// The lines one under the other, each as tall as the Latin face's line or its tallest run.
+void Stack(TextBlock& block, const std::vector<DrawnLine>& lines, int baseSkip) {
+  int y = 0;
+  for (const DrawnLine& l : lines) {
+    int h = std::max(baseSkip, l.ascent + l.descent);
+    block.lines.push_back({l.text, 0, y, l.width, h, l.end, l.rightToLeft});
+    block.width = std::max(block.width, l.width);
+    y += h;
+  }
+  block.height = y;
+}
+
+// The lines aligned in the block and their runs blended into its surface.
+void Compose(TextBlock& block, const std::vector<DrawnLine>& lines, TextAlign align) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TextLine& tl = block.lines[i];
+    int slack = block.width - tl.width;
+    tl.x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? slack : slack / 2;
+    // Every run sits on the line's one baseline, whatever face it came from.
+    int baseline = tl.y + (tl.height - lines[i].ascent - lines[i].descent) / 2 + lines[i].ascent;
+    for (const DrawnPiece& p : lines[i].pieces)
+      if (p.surface) BlendOver(block.surface.get(), p.surface.get(), tl.x + p.x, baseline - p.ascent);
+  }
+}
+
+}  // namespace
+
 TextBlock LayOutText(FontSet& fonts, std::string_view text, const TextStyle& style) {
   return LayOutText(fonts, Shown(text, style), style);
 }
@@ -525,81 +618,16 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
   TextBlock block;
   if ((shown.head.empty() && shown.tail.empty()) || !fonts.Ready()) return block;
   TTF_Font* base = fonts.Get(Face::Sans, style.bold, style.pixelSize);
-  int baseSkip = base ? TTF_FontLineSkip(base) : style.pixelSize;
-
-  struct Piece {
-    SurfacePtr surface;
-    int x = 0, ascent = 0;
-  };
-  struct Line {
-    std::vector<Piece> pieces;
-    int width = 0, ascent = 0, descent = 0, end = 0;
-    bool rightToLeft = false;
-    std::string text;
-  };
-  std::vector<Line> lines;
-  SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
+  const int baseSkip = base ? TTF_FontLineSkip(base) : style.pixelSize;
   Measurer measure(fonts, style);
-  for (const std::string& s : Lines(measure, shown)) {
-    Line line;
-    line.text = s;
-    if (base) {
-      line.ascent = TTF_FontAscent(base);
-      line.descent = -TTF_FontDescent(base);
-    }
-    const std::vector<Run> runs = fonts.Split(s, style.language);
-    int lowest = runs.empty() ? 0 : runs.front().level;
-    for (const Run& r : runs) lowest = std::min(lowest, r.level);
-    line.rightToLeft = lowest % 2 == 1;
-    // Runs are drawn left to right in their visual order: a right-to-left stretch turns round.
-    for (size_t index : VisualOrder(runs)) {
-      const Run& run = runs[index];
-      const RunMetrics& m = measure.Of(run);
-      // The face is set to the text's size again: a face is one font, resized as texts ask.
-      TTF_Font* font = fonts.Get(run.face, style.bold, style.pixelSize);
-      if (!m.font || !font) continue;
-      Prepare(font, run);
-      Piece p;
-      p.x = line.width;
-      p.ascent = m.ascent;
-      SurfacePtr drawn(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
-      if (drawn && m.scale != 1.0f)
-        drawn =
-            Resample(drawn.get(), std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->w) * m.scale))),
-                     std::max(1, static_cast<int>(std::lround(static_cast<float>(drawn->h) * m.scale))));
-      p.surface = std::move(drawn);
-      // The text's end is the last run's: its left edge when that run goes right to left.
-      if (index + 1 == runs.size()) line.end = run.Rtl() ? line.width : line.width + m.width;
-      line.width += m.width;
-      line.ascent = std::max(line.ascent, m.ascent);
-      line.descent = std::max(line.descent, m.descent);
-      line.pieces.push_back(std::move(p));
-    }
-    lines.push_back(std::move(line));
-  }
+  std::vector<DrawnLine> lines;
+  for (const std::string& s : Lines(measure, shown)) lines.push_back(SetLine(measure, s, base));
   // The text's pictures are drawn now: their glyphs would only be kept for the next emoji.
   fonts.DropEmojiGlyphs();
-
-  int y = 0;
-  for (const Line& l : lines) {
-    int h = std::max(baseSkip, l.ascent + l.descent);
-    block.lines.push_back({l.text, 0, y, l.width, h, l.end, l.rightToLeft});
-    block.width = std::max(block.width, l.width);
-    y += h;
-  }
-  block.height = y;
+  Stack(block, lines, baseSkip);
   if (block.width <= 0 || block.height <= 0) return block;
   block.surface = NewSurface(block.width, block.height);
-  if (!block.surface) return block;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    TextLine& tl = block.lines[i];
-    int slack = block.width - tl.width;
-    tl.x = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? slack : slack / 2;
-    // Every run sits on the line's one baseline, whatever face it came from.
-    int baseline = tl.y + (tl.height - lines[i].ascent - lines[i].descent) / 2 + lines[i].ascent;
-    for (const Piece& p : lines[i].pieces)
-      if (p.surface) BlendOver(block.surface.get(), p.surface.get(), tl.x + p.x, baseline - p.ascent);
-  }
+  if (block.surface) Compose(block, lines, style.align);
   return block;
 }
 
