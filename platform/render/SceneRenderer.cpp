@@ -25,6 +25,73 @@ constexpr size_t kIdleBytes = 2 << 20;
 
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
+// How a text is set at `s` output pixels a design unit.
+TextStyle StyleOf(const Text& text, const Box& box, float s, bool oneLine) {
+  TextStyle style;
+  style.pixelSize = Px(text.fontSize * s * box.scale.y);
+  style.color = {text.color.r, text.color.g, text.color.b, 255};
+  style.bold = text.bold;
+  style.align = text.align;
+  style.maxWidth = oneLine ? 0 : Px(box.size.x * s);  // 0: no wrapping
+  style.language = text.language;
+  // Only what the box can show is laid out (and keys the cache), however long the text.
+  style.maxLines = text.maxLines;
+  style.maxHeight = oneLine ? 0 : Px(box.size.y * s);
+  style.elideMiddle = text.elideMiddle;
+  style.viewWidth = oneLine ? Px(box.size.x * s) : 0;
+  return style;
+}
+
+// Where a text's texture, `k` output pixels to each of its own, lands in its box.
+SDL_Rect Aligned(const Text& text, const CachedTexture& t, const SDL_Rect& area, float k) {
+  int w = static_cast<int>(std::lround(static_cast<float>(t.width) * k)),
+      h = static_cast<int>(std::lround(static_cast<float>(t.height) * k));
+  int x = text.align == TextAlign::Left    ? area.x
+          : text.align == TextAlign::Right ? area.x + area.w - w
+                                           : area.x + (area.w - w) / 2;
+  return {x, area.y + (area.h - h) / 2, w, h};
+}
+
+// A text's texture as drawn: what its caret and what is being composed are placed against.
+struct PlacedText {
+  const CachedTexture& texture;
+  SDL_Rect at;  // where the texture is drawn
+  float k;      // output pixels to each of the texture's
+  float s;      // output pixels to a design unit
+  // Within the one line of an input: how far in its text's first `bytes` reach.
+  int Along(FontSet& fonts, const Text& text, const TextStyle& style, size_t bytes) const {
+    const TextLine& line = texture.lines.back();
+    if (bytes >= text.text.size()) return at.x + static_cast<int>(static_cast<float>(line.x + line.width) * k);
+    return at.x +
+           static_cast<int>(static_cast<float>(line.x + MeasureLine(fonts, text.text.substr(0, bytes), style)) * k);
+  }
+};
+
+void DrawComposition(DrawList& list, const PlacedText& p, FontSet& fonts, const Text& text, const TextStyle& style,
+                     const TextInput& editing) {
+  const TextLine& line = p.texture.lines.back();
+  int from = p.Along(fonts, text, style, editing.Caret()), to = p.Along(fonts, text, style, editing.CaretShown());
+  list.Fill({from, p.at.y + static_cast<int>(static_cast<float>(line.y + line.height) * p.k) - Px(6 * p.s), to - from,
+             Px(3 * p.s)},
+            text.color);
+}
+
+// At the input's caret, or in the middle of an empty input.
+void DrawCaret(DrawList& list, const PlacedText& p, FontSet& fonts, const Text& text, const TextStyle& style,
+               const TextInput* editing, const SDL_Rect& area) {
+  const float s = p.s;
+  int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
+  if (!p.texture.lines.empty()) {
+    const TextLine& last = p.texture.lines.back();
+    size_t at = editing ? editing->CaretShown() : text.text.size();
+    cx = at < text.text.size() ? p.Along(fonts, text, style, at) + Px(4 * s)
+                               : p.at.x + static_cast<int>(static_cast<float>(last.x + last.end) * p.k) +
+                                     (last.rightToLeft ? -Px(8 * s) : Px(4 * s));
+    cy = p.at.y + static_cast<int>(static_cast<float>(last.y + last.height / 2) * p.k);
+  }
+  list.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
+}
+
 }  // namespace
 
 Viewport FitDesign(int outputW, int outputH, Vec2 canvas) {
@@ -167,74 +234,85 @@ void SceneRenderer::DrawNode(const SceneObject& node, const Box& box, Xform xf) 
   if (node.IsPendingDestroy()) return;
   if (!node.ActiveSelf()) return;
   Color tint{255, 255, 255, 255};
-  const auto* anim = node.GetComponent<Animator>();
-  if (const MotionClip* clip = anim ? anim->CurrentClip() : nullptr) {
-    Motion m = clip->At(state_.time - anim->StateStartTime());
-    // Scale about the node's centre, then shift; children follow through the transform.
-    Vec2 shift{box.center.x * (1 - m.scale) + m.offset.x * box.size.x,
-               box.center.y * (1 - m.scale) + m.offset.y * box.size.y};
-    xf = {xf.scale * m.scale, {xf.shift.x + shift.x * xf.scale, xf.shift.y + shift.y * xf.scale}, xf.alpha * m.alpha};
-    tint = m.tint;
-    if (m.glow > 0) {
-      float side = std::min(box.size.x, box.size.y);
-      Color g = m.glowColor;
-      g.a = 220;
-      const Image* face = node.GetComponent<Image>();
-      DrawHalo(box, xf, face ? face->cornerRadius : 0, side * 0.14f, {0, 0}, g, std::min(m.glow, 1.0f),
-               face && face->color.a == 255);
-    }
-  }
+  ApplyMotion(node, box, xf, tint);
   if (xf.alpha <= 0.004f || xf.scale <= 0.001f) return;
-  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && tint == kWhite)
-    if (const CachedTexture* t = flat_.Find(node, *img, box, viewport_.scale, state_)) {
+  const auto* face = node.GetComponent<Image>();
+  const Image* shown = face && face->Enabled() ? face : nullptr;
+  if (shown && tint == kWhite)
+    if (const CachedTexture* t = flat_.Find(node, *shown, box, viewport_.scale, state_)) {
       list_.Copy(*t, Place(box, xf, t->width, t->height), kWhite, xf.alpha);
       return;
     }
-  if (const auto* img = node.GetComponent<Image>(); img && img->Enabled() && &node != backdrop_) {
-    if (img->sprite)
-      DrawSprite(*img, box, xf, tint);
-    else if (img->icon != Icon::None)
-      DrawIcon(*img, box, xf, tint);
-    else
-      DrawShape(node, *img, box, xf, tint);
-  }
-  if (const auto* input = node.GetComponent<TextInput>()) {
-    inputText_ = input->textComponent.Get();
-    if (input->focused && input->textComponent) {
-      // While typing, the caret replaces the hint.
-      caretText_ = input->textComponent.Get();
-      hiddenText_ = input->placeholder.Get();
-      editing_ = input;
-    }
-  }
+  if (shown && &node != backdrop_) DrawFace(node, *shown, box, xf, tint);
+  if (const auto* input = node.GetComponent<TextInput>()) NoteInput(*input);
   if (const auto* text = node.GetComponent<Text>(); text && text->Enabled() && text != hiddenText_)
     DrawText(*text, box, xf, text == caretText_ && state_.caretOn, text == inputText_);
   for (int i = 0; i < node.ChildCount(); ++i) {
     const SceneObject& child = *node.Child(i);
     DrawNode(child, ChildBox(box, child), xf);
   }
-  if (const auto* grid = node.GetComponent<GridLayout>(); grid && grid->Enabled()) {
-    // The child it takes next first: it is new at the next step whatever the size.
-    if (const SceneObject* like = grid->nextLike.Get(); like && grid->nextPicture) {
-      Box next = ChildBox(box, *like);
-      next.extent = grid->nextCellSize.value_or(grid->cellSize);
-      next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
-      flat_.Ahead(*like, next, grid->nextPicture);
-    }
-    for (int i = 0; grid->nextCellSize && i < node.ChildCount(); ++i) {
-      const SceneObject& child = *node.Child(i);
-      if (!child.ActiveSelf() || child.IsPendingDestroy()) continue;
-      Box next = ChildBox(box, child);
-      if (!child.fillParent) {
-        next.extent = *grid->nextCellSize;
-        next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
-      }
-      flat_.Ahead(child, next);
-    }
+  if (const auto* grid = node.GetComponent<GridLayout>(); grid && grid->Enabled()) PrepareAhead(node, *grid, box);
+  if (&node == state_.focus) DrawRing(box, xf, face ? face->cornerRadius : 0, kFocusRing);
+}
+
+void SceneRenderer::ApplyMotion(const SceneObject& node, const Box& box, Xform& xf, Color& tint) {
+  const auto* anim = node.GetComponent<Animator>();
+  const MotionClip* clip = anim ? anim->CurrentClip() : nullptr;
+  if (!clip) return;
+  Motion m = clip->At(state_.time - anim->StateStartTime());
+  // Scale about the node's centre, then shift; children follow through the transform.
+  Vec2 shift{box.center.x * (1 - m.scale) + m.offset.x * box.size.x,
+             box.center.y * (1 - m.scale) + m.offset.y * box.size.y};
+  xf = {xf.scale * m.scale, {xf.shift.x + shift.x * xf.scale, xf.shift.y + shift.y * xf.scale}, xf.alpha * m.alpha};
+  tint = m.tint;
+  if (m.glow > 0) {
+    float side = std::min(box.size.x, box.size.y);
+    Color g = m.glowColor;
+    g.a = 220;
+    const Image* face = node.GetComponent<Image>();
+    DrawHalo(box, xf, face ? face->cornerRadius : 0, side * 0.14f, {0, 0}, g, std::min(m.glow, 1.0f),
+             face && face->color.a == 255);
   }
-  if (&node == state_.focus) {
-    const Image* img = node.GetComponent<Image>();
-    DrawRing(box, xf, img ? img->cornerRadius : 0, kFocusRing);
+}
+
+void SceneRenderer::DrawFace(const SceneObject& node, const Image& img, const Box& box, const Xform& xf, Color tint) {
+  if (img.sprite)
+    DrawSprite(img, box, xf, tint);
+  else if (img.icon != Icon::None)
+    DrawIcon(img, box, xf, tint);
+  else
+    DrawShape(node, img, box, xf, tint);
+}
+
+void SceneRenderer::NoteInput(const TextInput& input) {
+  inputText_ = input.textComponent.Get();
+  if (input.focused && input.textComponent) {
+    // While typing, the caret replaces the hint.
+    caretText_ = input.textComponent.Get();
+    hiddenText_ = input.placeholder.Get();
+    editing_ = &input;
+  }
+}
+
+// What a grid shows next has its flat groups made ahead: the child it takes next, and every
+// child at the cell size it announced.
+void SceneRenderer::PrepareAhead(const SceneObject& node, const GridLayout& grid, const Box& box) {
+  // The child it takes next first: it is new at the next step whatever the size.
+  if (const SceneObject* like = grid.nextLike.Get(); like && grid.nextPicture) {
+    Box next = ChildBox(box, *like);
+    next.extent = grid.nextCellSize.value_or(grid.cellSize);
+    next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
+    flat_.Ahead(*like, next, grid.nextPicture);
+  }
+  for (int i = 0; grid.nextCellSize && i < node.ChildCount(); ++i) {
+    const SceneObject& child = *node.Child(i);
+    if (!child.ActiveSelf() || child.IsPendingDestroy()) continue;
+    Box next = ChildBox(box, child);
+    if (!child.fillParent) {
+      next.extent = *grid.nextCellSize;
+      next.size = {next.extent.x * next.scale.x, next.extent.y * next.scale.y};
+    }
+    flat_.Ahead(child, next);
   }
 }
 
@@ -357,18 +435,32 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
   float zoom = zoom_ > 1 ? zoom_ : 1;
   if (zoom > 1 && !SDL_HasIntersection(&area, &list_.Clip())) return;
   float s = viewport_.scale * zoom;
-  TextStyle style;
-  style.pixelSize = Px(text.fontSize * s * box.scale.y);
-  style.color = {text.color.r, text.color.g, text.color.b, 255};
-  style.bold = text.bold;
-  style.align = text.align;
-  style.maxWidth = oneLine ? 0 : Px(box.size.x * s);  // 0: no wrapping
-  style.language = text.language;
-  // Only what the box can show is laid out (and keys the cache), however long the text.
-  style.maxLines = text.maxLines;
-  style.maxHeight = oneLine ? 0 : Px(box.size.y * s);
-  style.elideMiddle = text.elideMiddle;
-  style.viewWidth = oneLine ? Px(box.size.x * s) : 0;
+  const TextStyle style = StyleOf(text, box, s, oneLine);
+  const CachedTexture* t = TextTexture(text, style, oneLine);
+  const float k = xf.scale / zoom;
+  SDL_Rect at = Aligned(text, *t, area, k);
+  const SDL_Rect outer = list_.Clip();
+  const bool clipped = oneLine && at.w + Px(8 * s) > area.w;
+  if (clipped) {
+    // Too long for the box: its end (where the caret is) stays in view, the start slides out;
+    // right to left, the end is at the left.
+    at.x = !t->lines.empty() && t->lines.back().rightToLeft ? area.x + Px(8 * s) : area.x + area.w - at.w - Px(8 * s);
+    SDL_Rect inside{};
+    list_.SetClip(SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{});
+  }
+  const PlacedText drawn{*t, at, k, s};
+  const TextInput* editing = &text == caretText_ ? editing_ : nullptr;
+  // Everything selected: the text on the system's pale selection colour.
+  if (editing && editing->AllSelected()) list_.Fill(at, {170, 200, 250, 255});
+  list_.Copy(*t, at, {255, 255, 255, text.color.a}, xf.alpha);
+  // What the input method is composing is underlined until it is committed.
+  if (editing && !editing->Composing().empty() && !t->lines.empty())
+    DrawComposition(list_, drawn, *fonts_, text, style, *editing);
+  if (caret) DrawCaret(list_, drawn, *fonts_, text, style, editing, area);
+  if (clipped) list_.SetClip(outer);
+}
+
+CachedTexture* SceneRenderer::TextTexture(const Text& text, const TextStyle& style, bool oneLine) {
   Excerpt shown = Shown(text.text, style);
   if (oneLine)
     for (std::string* part : {&shown.head, &shown.tail}) std::replace(part->begin(), part->end(), '\n', ' ');
@@ -377,63 +469,10 @@ void SceneRenderer::DrawText(const Text& text, const Box& box, const Xform& xf, 
                     std::to_string(style.maxWidth) + "|" + std::to_string(style.maxLines) + "|" +
                     std::to_string(style.maxHeight) + (style.elideMiddle ? "m|" : "e|") + text.language + "|" +
                     std::to_string(fonts_->Order()) + "|" + shown.Key();
-  CachedTexture* t = cache_.Find(key, frame_);
-  if (!t) {
-    TextBlock block = LayOutText(*fonts_, shown, style);
-    t = &cache_.Put(key, {Upload(renderer_, block.surface.get()), block.width, block.height, std::move(block.lines), 0},
-                    frame_);
-  }
-  float k = xf.scale / zoom;
-  int w = static_cast<int>(std::lround(static_cast<float>(t->width) * k)),
-      h = static_cast<int>(std::lround(static_cast<float>(t->height) * k));
-  int x = text.align == TextAlign::Left    ? area.x
-          : text.align == TextAlign::Right ? area.x + area.w - w
-                                           : area.x + (area.w - w) / 2;
-  int y = area.y + (area.h - h) / 2;
-  SDL_Rect outer{};
-  bool clipped = false;
-  if (oneLine && w + Px(8 * s) > area.w) {
-    // Too long for the box: its end (where the caret is) stays in view, the start slides out;
-    // right to left, the end is at the left.
-    x = !t->lines.empty() && t->lines.back().rightToLeft ? area.x + Px(8 * s) : area.x + area.w - w - Px(8 * s);
-    outer = list_.Clip();
-    SDL_Rect inside{};
-    list_.SetClip(SDL_IntersectRect(&outer, &area, &inside) ? inside : SDL_Rect{});
-    clipped = true;
-  }
-  const TextInput* editing = &text == caretText_ ? editing_ : nullptr;
-  // Everything selected: the text on the system's pale selection colour.
-  if (editing && editing->AllSelected()) list_.Fill({x, y, w, h}, {170, 200, 250, 255});
-  list_.Copy(*t, {x, y, w, h}, {255, 255, 255, text.color.a}, xf.alpha);
-  // Within the one line of an input: how far in its text's first `bytes` reach.
-  auto along = [&](size_t bytes) {
-    const TextLine& line = t->lines.back();
-    if (bytes >= text.text.size()) return x + static_cast<int>(static_cast<float>(line.x + line.width) * k);
-    return x +
-           static_cast<int>(static_cast<float>(line.x + MeasureLine(*fonts_, text.text.substr(0, bytes), style)) * k);
-  };
-  if (editing && !editing->Composing().empty() && !t->lines.empty()) {
-    // What the input method is composing is underlined until it is committed.
-    const TextLine& line = t->lines.back();
-    int from = along(editing->Caret()), to = along(editing->CaretShown());
-    list_.Fill(
-        {from, y + static_cast<int>(static_cast<float>(line.y + line.height) * k) - Px(6 * s), to - from, Px(3 * s)},
-        text.color);
-  }
-  if (caret) {
-    // At the input's caret, or in the middle of an empty input.
-    int cx = area.x + area.w / 2, cy = area.y + area.h / 2, ch = Px(text.fontSize * s * 1.1f);
-    if (!t->lines.empty()) {
-      const TextLine& last = t->lines.back();
-      size_t at = editing ? editing->CaretShown() : text.text.size();
-      cx = at < text.text.size() ? along(at) + Px(4 * s)
-                                 : x + static_cast<int>(static_cast<float>(last.x + last.end) * k) +
-                                       (last.rightToLeft ? -Px(8 * s) : Px(4 * s));
-      cy = y + static_cast<int>(static_cast<float>(last.y + last.height / 2) * k);
-    }
-    list_.Fill({cx, cy - ch / 2, Px(4 * s), ch}, text.color);
-  }
-  if (clipped) list_.SetClip(outer);
+  if (CachedTexture* t = cache_.Find(key, frame_)) return t;
+  TextBlock block = LayOutText(*fonts_, shown, style);
+  return &cache_.Put(
+      key, {Upload(renderer_, block.surface.get()), block.width, block.height, std::move(block.lines), 0}, frame_);
 }
 
 }  // namespace zk::render

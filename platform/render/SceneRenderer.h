@@ -20,6 +20,7 @@
 namespace zk {
 class Scene;
 class SceneObject;
+class GridLayout;
 class Image;
 class Text;
 class TextInput;
@@ -109,11 +110,18 @@ class SceneRenderer {
   };
   void DrawBackdrop(Scene& scene, int outW, int outH);
   void DrawNode(const SceneObject& node, const Box& box, Xform xf);
+  // The node's motion at this frame's time, into the transform it and its children are drawn
+  // with and its tint; a glowing one's halo is drawn.
+  void ApplyMotion(const SceneObject& node, const Box& box, Xform& xf, Color& tint);
+  void DrawFace(const SceneObject& node, const Image& image, const Box& box, const Xform& xf, Color tint);
+  void NoteInput(const TextInput& input);
+  void PrepareAhead(const SceneObject& node, const GridLayout& grid, const Box& box);
   void DrawShape(const SceneObject& node, const Image& image, const Box& box, const Xform& xf, Color tint);
   void DrawIcon(const Image& image, const Box& box, const Xform& xf, Color tint);
   void DrawSprite(const Image& image, const Box& box, const Xform& xf, Color tint);
   // `oneLine`: an input's text, kept on one line, scrolled so its end shows, clipped to its box.
   void DrawText(const Text& text, const Box& box, const Xform& xf, bool caret, bool oneLine = false);
+  CachedTexture* TextTexture(const Text& text, const TextStyle& style, bool oneLine);
   void DrawHalo(const Box& box, const Xform& xf, float radius, float blur, Vec2 offset, Color color, float fade,
                 bool overOpaque);
   void DrawRing(const Box& box, const Xform& xf, float radius, Color color);
