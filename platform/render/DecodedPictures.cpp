@@ -94,6 +94,11 @@ std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture) {
   return pixels;
 }
 
+std::shared_ptr<const RgbaImage> Kept(const PictureAsset& picture) {
+  Held& held = HeldBy(picture);
+  return held.ahead ? held.ahead : held.kept.lock();
+}
+
 void DecodeAhead(const PictureAsset& picture) {
   Held& held = HeldBy(picture);
   if (held.ahead || held.failed || !held.kept.expired()) return;

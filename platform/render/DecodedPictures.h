@@ -25,6 +25,8 @@ std::optional<PictureSize> SizeOf(const PictureAsset& picture);
 // A small picture (a flat group's) stays decoded in the picture's cache, since every new size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
 std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture);
+// The decoded pixels when something holds them already, or null: never decodes.
+std::shared_ptr<const RgbaImage> Kept(const PictureAsset& picture);
 // Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a
 // splash): what was drawn before it cannot show.
 bool CoversCanvas(const SceneObject& node);

@@ -1,5 +1,6 @@
 #include "platform/render/FlatGroups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Hash.h"
@@ -151,8 +152,8 @@ void FlatGroups::EndFrame(float scale, const DrawState& state) {
   // them away); one long gone goes whole, as its texture has.
   constexpr uint64_t kKeepFrames = 240;
   for (auto it = memo_.begin(); it != memo_.end();) {
-    if (it->second.shownAt != frame_) it->second.pictures.clear();
-    it = frame_ - it->second.shownAt > kKeepFrames ? memo_.erase(it) : std::next(it);
+    if (it->second.shownAt != frame_ && it->second.aheadAt != frame_) it->second.pictures.clear();
+    it = frame_ - std::max(it->second.shownAt, it->second.aheadAt) > kKeepFrames ? memo_.erase(it) : std::next(it);
   }
 }
 
@@ -166,7 +167,11 @@ const CachedTexture* FlatGroups::Remembered(const SceneObject& node, uint64_t ma
   auto memo = memo_.find(&node);
   if (memo == memo_.end()) return nullptr;
   Memo& m = memo->second;
-  if (ahead) return m.aheadMade == made ? cache_.Find(m.aheadKey, frame_) : nullptr;
+  if (ahead) {
+    CachedTexture* hit = m.aheadMade == made ? cache_.Find(m.aheadKey, frame_) : nullptr;
+    if (hit) m.aheadAt = frame_;
+    return hit;
+  }
   if (m.made == made)
     if (CachedTexture* hit = cache_.Find(m.key, frame_)) {
       m.shownAt = frame_;
@@ -196,16 +201,14 @@ CachedTexture* FlatGroups::Composed(GroupPlan& plan) {
 CachedTexture* FlatGroups::Given(const SceneObject& node, const GroupPlan& plan, bool ahead, CachedTexture* t,
                                  bool madeFor) {
   Memo& m = memo_[&node];
+  // Its pictures, held for its next size: a copy made from it later (the next card) finds them too.
+  m.pictures.clear();
+  for (size_t i = 0; i < plan.sprites.size(); ++i)
+    if (auto rgba = plan.placed[i].rgba ? plan.placed[i].rgba : Kept(*plan.sprites[i])) m.pictures.push_back(rgba);
   // Ahead, the group keeps its place in the frame: only the name of what it will show is kept.
   if (ahead) {
-    m.aheadMade = plan.made, m.aheadKey = plan.key;
+    m.aheadMade = plan.made, m.aheadKey = plan.key, m.aheadAt = frame_;
     return t;
-  }
-  // Shown: what it was made from, and the pictures it holds for its next size once decoded.
-  if (!plan.placed.empty() && plan.placed.front().rgba) {
-    m.pictures.clear();
-    for (const PlacedPicture& p : plan.placed)
-      if (p.rgba) m.pictures.push_back(p.rgba);
   }
   m.shownAt = frame_;
   if (madeFor) m.made = plan.made, m.key = plan.key;

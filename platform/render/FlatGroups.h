@@ -111,6 +111,7 @@ class FlatGroups {
     uint64_t shownAt = 0;
     uint64_t aheadMade = 0;  // the same for its next size
     std::string aheadKey;
+    uint64_t aheadAt = 0;  // the frame that last made or found it ahead
   };
   std::unordered_map<const SceneObject*, Memo> memo_;   // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blanks_;  // by size and face

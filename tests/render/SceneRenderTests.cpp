@@ -314,6 +314,34 @@ TEST(CardsOfANewSize, AreMadeAheadOfTheStepThatNeedsThem) {
   }
 }
 
+// A card that came to the board made ahead (from the hidden original) holds its picture as the
+// others do: making the board at its next size decodes only the following step's new picture.
+TEST(CardsOfANewSize, NeedNoPictureDecodedAgain) {
+  zt::RenderedGame g;
+  g.Renderer().SpreadComposing(true);
+  g.ToQuestView();
+  auto drawUntilMade = [&] {
+    int frames = 0;
+    do {
+      g.Draw();
+      ++frames;
+    } while ((g.Renderer().Pending() || g.Renderer().PreparingAhead()) && frames < 300);
+    return !g.Renderer().PreparingAhead();
+  };
+  while (g.Component<MemoryController>().levelcards < 52) g.Game().CallOperation("MemoryController", "NextStep");
+  g.Frames(1);
+  ASSERT_TRUE(drawUntilMade());
+  // The step that announces the next size; its new card was made ahead.
+  g.Game().CallOperation("MemoryController", "NextStep");
+  const uint64_t groups = g.Renderer().GroupsComposed();
+  g.Frames(1);
+  ASSERT_EQ(g.Renderer().GroupsComposed(), groups) << "the step's new card was not made ahead";
+  const uint64_t decodes = zk::render::DecodeCount();
+  ASSERT_TRUE(drawUntilMade());
+  EXPECT_GT(g.Renderer().GroupsComposed() - groups, 50u) << "the board was not made at its next size";
+  EXPECT_EQ(zk::render::DecodeCount() - decodes, 1u) << "pictures on the board were decoded again";
+}
+
 TEST(Icons, AreShapesThatKeepTheirWeightInEveryLanguage) {
   zt::SharedFontsReset fonts;
   for (const char* language : {"English", "Korean", "Japanese", "Thai"}) {
