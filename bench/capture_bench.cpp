@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "Assets/Scripts/Capture.h"
 #include "platform/camera/Offscreen.h"
@@ -45,23 +46,38 @@ struct ResultScreen {
   int W() { return static_cast<int>(game->GetEngine().ScreenSize().x); }
   int H() { return static_cast<int>(game->GetEngine().ScreenSize().y); }
 
-  // The steps of a capture after its wait for the end of the frame, as the component takes them.
-  // In the target's own layout, as both take it, or in plain RGB (for libpng's floors).
-  zk::RgbImage RenderAndRead(zk::PixelLayout layout = zk::PixelLayout::Bgrx) {
+  // The steps of a capture after its wait for the end of the frame, as the components take them:
+  // the target drawn, its pixels lent to `use` (a capture's) or copied (`copy`, a share's).
+  template <class F>
+  void Draw(F use, zk::RgbImage* copy = nullptr) {
     std::string problem;
+    const zk::RectInt region{0, 0, W(), Capture::PictureHeight(W())};
     auto target = zk::Offscreen::CreateTarget(W(), H(), 24, problem);
-    target->WillRead({0, 0, W(), Capture::PictureHeight(W())});
+    target->WillRead(region);
     Camera().targetTexture = target.get();
     Camera().Render(problem);
     zk::Offscreen::SetReadSource(target.get());
-    zk::RgbImage picture(W(), Capture::PictureHeight(W()), layout);
-    zk::Offscreen::ReadPixels(picture, {0, 0, picture.width, picture.height}, 0, 0, problem);
+    std::optional<zk::PixelView> pixels = copy ? std::nullopt : zk::Offscreen::PixelsInPlace(region);
+    zk::RgbImage picture;
+    if (!pixels) {
+      picture = zk::RgbImage(region.width, region.height, copy ? copy->layout : zk::PixelLayout::Bgrx);
+      zk::Offscreen::ReadPixels(picture, region, 0, 0, problem);
+      pixels = picture;
+    }
+    use(*pixels);
     Camera().targetTexture = nullptr;
     zk::Offscreen::SetReadSource(nullptr);
+    if (copy) *copy = std::move(picture);
+  }
+  // In the target's own layout, as both take it, or in plain RGB (for libpng's floors).
+  zk::RgbImage RenderAndRead(zk::PixelLayout layout = zk::PixelLayout::Bgrx) {
+    zk::RgbImage picture;
+    picture.layout = layout;
+    Draw([](const zk::PixelView&) {}, &picture);
     return picture;
   }
   // On a real disk, not the fixture's memory folder: the fsyncs are part of the cost.
-  void Save(const zk::RgbImage& picture, bool inMemory = false) {
+  void Save(const zk::PixelView& picture, bool inMemory = false) {
     auto* saver = game->GetScene().FindComponent<zk::ScreenshotSaver>();
     saver->SaveAtPath(picture, ((inMemory ? game->Home() : disk) / "shot.jpg").string(), zk::ImageType::JPG, 75);
   }
@@ -87,13 +103,14 @@ size_t BareJpeg(tjhandle tj, const zk::RgbImage& p) {
 void BM_CaptureToDiskVsBareJpeg(benchmark::State& state) {
   bool inMemory = state.range(0) == 1;
   ResultScreen s;
-  s.Save(s.RenderAndRead());  // warm caches, as every capture after the first finds them
+  auto capture1 = [&] { s.Draw([&](const zk::PixelView& p) { s.Save(p, inMemory); }); };
+  capture1();  // warm caches, as every capture after the first finds them
   tjhandle tj = tjInitCompress();
   zk::RgbImage same = s.RenderAndRead();
   double capture = 0, bare = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    s.Save(s.RenderAndRead(), inMemory);
+    capture1();
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(BareJpeg(tj, same));
     auto t2 = Clock::now();
@@ -111,8 +128,9 @@ BENCHMARK(BM_CaptureToDiskVsBareJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // Each step of the capture alone.
 void BM_CaptureRenderAndRead(benchmark::State& state) {
   ResultScreen s;
-  s.RenderAndRead();
-  for (auto _ : state) benchmark::DoNotOptimize(s.RenderAndRead());
+  auto lent = [](const zk::PixelView& p) { benchmark::DoNotOptimize(p.pixels); };
+  s.Draw(lent);
+  for (auto _ : state) s.Draw(lent);
 }
 BENCHMARK(BM_CaptureRenderAndRead)->Unit(benchmark::kMillisecond);
 

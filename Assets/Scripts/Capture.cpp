@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "Assets/Scripts/AdManager.h"
@@ -166,26 +167,30 @@ bool Capture::RenderAndSave(std::string& problem) {
   // The screen as the game draws it: in a window, the canvas inside the letterbox.
   const Vec2 screen = Engine::Current().CanvasPixels();
   int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  const RectInt region{0, 0, w, PictureHeight(w)};
   std::unique_ptr<RenderTarget> target = Offscreen::CreateTarget(w, h, 24, problem);
   std::unique_ptr<RgbImage> picture;
+  std::optional<PixelView> pixels;
   bool drawn = false;
   if (target) {
-    target->WillRead({0, 0, w, PictureHeight(w)});  // the rows above are not drawn
+    target->WillRead(region);  // the rows above are not drawn
     camera->targetTexture = target.get();
     drawn = camera->Render(problem);
     Offscreen::SetReadSource(target.get());
   }
-  if (drawn) {
-    // Black where the region reaches past the top of a short screen. In the target's own layout,
-    // which the read copies and the JPEG encoder takes as it is.
-    picture = std::make_unique<RgbImage>(w, PictureHeight(w), PixelLayout::Bgrx);
-    drawn = Offscreen::ReadPixels(*picture, {0, 0, picture->width, picture->height}, 0, 0, problem);
+  // The JPEG encoder reads the target's own pixels where it lends them. Else they are copied, in
+  // its layout, into a picture that is black where the region reaches past a short screen's top.
+  if (drawn) pixels = Offscreen::PixelsInPlace(region);
+  if (drawn && !pixels) {
+    picture = std::make_unique<RgbImage>(region.width, region.height, PixelLayout::Bgrx);
+    drawn = Offscreen::ReadPixels(*picture, region, 0, 0, problem);
+    pixels = *picture;
   }
   if (drawn) {
     if (GetSDKLevel() <= 29)
-      snapShot->SaveAtPath(*picture, *path, ImageType::JPG, 75);
+      snapShot->SaveAtPath(*pixels, *path, ImageType::JPG, 75);
     else
-      snapShot->SaveToGallery(*picture, ImageType::JPG, 75);
+      snapShot->SaveToGallery(*pixels, ImageType::JPG, 75);
   }
   if (camera) camera->targetTexture = nullptr;
   Offscreen::SetReadSource(nullptr);

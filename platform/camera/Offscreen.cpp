@@ -48,4 +48,9 @@ bool Offscreen::ReadPixels(RgbImage& picture, const RectInt& region, int dstX, i
   return source->ReadPixels(region, picture, dstX, dstY, problem);
 }
 
+std::optional<PixelView> Offscreen::PixelsInPlace(const RectInt& region) {
+  RenderTarget* source = ReadSource();
+  return source ? source->PixelsInPlace(region) : std::nullopt;
+}
+
 }  // namespace zk

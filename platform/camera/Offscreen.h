@@ -31,6 +31,14 @@ class RenderTarget {
   // picture keeps its pixels. False (and `problem`) when the target cannot be read.
   virtual bool ReadPixels(const RectInt& region, RgbImage& into, int dstX, int dstY, std::string& problem) = 0;
 
+  // `region`'s pixels where the target keeps them, in its own layout, with no copy: good until it
+  // is drawn again or goes. None where it cannot lend them (a texture elsewhere, a region that
+  // reaches outside it): ReadPixels then copies.
+  virtual std::optional<PixelView> PixelsInPlace(const RectInt& region) {
+    (void)region;
+    return std::nullopt;
+  }
+
   // Told before drawing: only `region` will be read, so the renderer may leave the rest undrawn.
   // What a read takes from outside it is then unspecified.
   void WillRead(const RectInt& region) { willRead_ = region; }
@@ -59,6 +67,8 @@ struct Offscreen {
   static RenderTarget* ReadSource();
   // Reads `region` of the read source into `picture` at (dstX, dstY), bottom-left origins.
   static bool ReadPixels(RgbImage& picture, const RectInt& region, int dstX, int dstY, std::string& problem);
+  // The read source's own pixels of `region`, where it can lend them.
+  static std::optional<PixelView> PixelsInPlace(const RectInt& region);
 };
 
 }  // namespace zk

@@ -49,7 +49,7 @@ void PngError(png_structp png, png_const_charp message) {
 void PngWarning(png_structp, png_const_charp) {}
 
 // Everything that libpng's longjmp may skip over lives outside the function that calls setjmp.
-bool WritePng(const RgbImage& image, PngSink& sink) {
+bool WritePng(const PixelView& image, PngSink& sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
   if (!png) {
     std::snprintf(sink.message, sizeof sink.message, "out of memory");
@@ -79,7 +79,7 @@ bool WritePng(const RgbImage& image, PngSink& sink) {
 
 }  // namespace
 
-EncodedImage EncodeJpeg(const RgbImage& image, int quality) {
+EncodedImage EncodeJpeg(const PixelView& image, int quality) {
   if (!image.Valid()) return Failed("no pixels to encode");
   if (quality < 1 || quality > 100) return Failed("JPEG quality must be 1 to 100");
   tjhandle tj = Compressor();
@@ -87,8 +87,8 @@ EncodedImage EncodeJpeg(const RgbImage& image, int quality) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   const int format = image.layout == PixelLayout::Bgrx ? TJPF_BGRX : TJPF_RGB;
-  if (tjCompress2(tj, image.rgb.data(), image.width, static_cast<int>(image.RowBytes()), image.height, format, &buffer,
-                  &size, TJSAMP_420, quality, 0) != 0) {
+  if (tjCompress2(tj, image.pixels, image.width, static_cast<int>(image.pitch), image.height, format, &buffer, &size,
+                  TJSAMP_420, quality, 0) != 0) {
     std::string why = tjGetErrorStr2(tj);
     tjFree(buffer);
     return Failed("JPEG: " + why);
@@ -99,11 +99,12 @@ EncodedImage EncodeJpeg(const RgbImage& image, int quality) {
   return out;
 }
 
-EncodedImage EncodePng(const RgbImage& image) {
+EncodedImage EncodePng(const PixelView& image) {
   if (!image.Valid()) return Failed("no pixels to encode");
   EncodedImage out;
   // Level 1 output is a little under the raw size for a screen; one allocation mostly.
-  out.bytes.reserve(image.rgb.size() / 2);
+  out.bytes.reserve(static_cast<size_t>(image.width) * BytesPerPixel(image.layout) * static_cast<size_t>(image.height) /
+                    2);
   PngSink sink{&out.bytes, {}};
   if (!WritePng(image, sink)) return Failed(std::string("PNG: ") + sink.message);
   return out;

@@ -15,8 +15,8 @@ struct EncodedImage {
 };
 
 // Quality 1 to 100, 4:2:0 chroma, baseline.
-EncodedImage EncodeJpeg(const RgbImage& image, int quality);
+EncodedImage EncodeJpeg(const PixelView& image, int quality);
 // Level 1 with the Sub filter only: a share picture is made on every share, so speed wins over size.
-EncodedImage EncodePng(const RgbImage& image);
+EncodedImage EncodePng(const PixelView& image);
 
 }  // namespace zk

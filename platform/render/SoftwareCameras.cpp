@@ -31,6 +31,20 @@ class SoftwareCameras::Target final : public RenderTarget {
   SDL_Texture* Texture() const { return texture_.get(); }
   SoftwareCameras& Owner() const { return owner_; }
 
+  // The renderer's own surface holds them as a Bgrx picture's rows.
+  std::optional<PixelView> PixelsInPlace(const RectInt& r) override {
+    if (texture_ || r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > width ||
+        r.y + r.height > height)
+      return std::nullopt;
+    SDL_Surface* s = owner_.base_.get();
+    if (SDL_RenderFlush(owner_.sdl_) != 0 || s->format->format != SDL_PIXELFORMAT_ARGB8888) return std::nullopt;
+    const int top = height - (r.y + r.height);
+    const auto pitch = static_cast<size_t>(s->pitch);
+    return PixelView{
+        static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(top) * pitch + static_cast<size_t>(r.x) * 4,
+        r.width, r.height, pitch, PixelLayout::Bgrx};
+  }
+
   bool ReadPixels(const RectInt& r, RgbImage& into, int dstX, int dstY, std::string& problem) override {
     if (!into.Valid()) {
       problem = "the picture has no pixels";

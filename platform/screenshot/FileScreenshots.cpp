@@ -9,7 +9,7 @@ namespace zk {
 
 FileScreenshots::FileScreenshots(std::string galleryRoot) : galleryRoot_(std::move(galleryRoot)) {}
 
-SaveReport FileScreenshots::Write(const RgbImage& picture, const std::string& appPath, ImageType type, int quality) {
+SaveReport FileScreenshots::Write(const PixelView& picture, const std::string& appPath, ImageType type, int quality) {
   EncodedImage encoded = type == ImageType::JPG ? EncodeJpeg(picture, quality) : EncodePng(picture);
   if (!encoded.Ok()) return {false, encoded.error};
   std::string problem;
@@ -18,11 +18,11 @@ SaveReport FileScreenshots::Write(const RgbImage& picture, const std::string& ap
   return {true, appPath};
 }
 
-SaveReport FileScreenshots::SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality) {
+SaveReport FileScreenshots::SaveAtPath(const PixelView& picture, const std::string& path, ImageType type, int quality) {
   return Write(picture, path, type, quality);
 }
 
-SaveReport FileScreenshots::SaveToGallery(const RgbImage& picture, const std::string& album,
+SaveReport FileScreenshots::SaveToGallery(const PixelView& picture, const std::string& album,
                                           const std::string& fileName, ImageType type, int quality) {
   // Names come from the scene; one that climbs out of the gallery is refused.
   for (const std::string* part : {&album, &fileName})

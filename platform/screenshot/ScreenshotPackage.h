@@ -22,9 +22,9 @@ class ScreenshotPackage {
  public:
   virtual ~ScreenshotPackage() = default;
   // Writes exactly `path` (as the app names it); the folder must exist.
-  virtual SaveReport SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality) = 0;
+  virtual SaveReport SaveAtPath(const PixelView& picture, const std::string& path, ImageType type, int quality) = 0;
   // Files the picture as `fileName` in the gallery's `album`, making the album when needed.
-  virtual SaveReport SaveToGallery(const RgbImage& picture, const std::string& album, const std::string& fileName,
+  virtual SaveReport SaveToGallery(const PixelView& picture, const std::string& album, const std::string& fileName,
                                    ImageType type, int quality) = 0;
   // Tells the gallery that the file is there; only a phone has one to tell.
   virtual void RefreshGallery(const std::string& path) = 0;
@@ -38,8 +38,8 @@ class FileScreenshots final : public ScreenshotPackage {
   // the machine's by the running app's services.
   explicit FileScreenshots(std::string galleryRoot);
 
-  SaveReport SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality) override;
-  SaveReport SaveToGallery(const RgbImage& picture, const std::string& album, const std::string& fileName,
+  SaveReport SaveAtPath(const PixelView& picture, const std::string& path, ImageType type, int quality) override;
+  SaveReport SaveToGallery(const PixelView& picture, const std::string& album, const std::string& fileName,
                            ImageType type, int quality) override;
   void RefreshGallery(const std::string&) override {}
 
@@ -47,7 +47,7 @@ class FileScreenshots final : public ScreenshotPackage {
   SaveSteps* steps = nullptr;
 
  private:
-  SaveReport Write(const RgbImage& picture, const std::string& appPath, ImageType type, int quality);
+  SaveReport Write(const PixelView& picture, const std::string& appPath, ImageType type, int quality);
   std::string galleryRoot_;
 };
 

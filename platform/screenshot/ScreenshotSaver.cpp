@@ -7,7 +7,7 @@
 namespace zk {
 namespace {
 
-std::string Size(const RgbImage& p) { return std::to_string(p.width) + "x" + std::to_string(p.height); }
+std::string Size(const PixelView& p) { return std::to_string(p.width) + "x" + std::to_string(p.height); }
 
 SaveReport NoPackage() { return {false, "this platform cannot save pictures"}; }
 
@@ -28,13 +28,13 @@ void ScreenshotSaver::Report(const SaveReport& report) {
     onError.Raise(report.message);
 }
 
-void ScreenshotSaver::SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality) {
+void ScreenshotSaver::SaveAtPath(const PixelView& picture, const std::string& path, ImageType type, int quality) {
   TracePlatform("save-jpeg " + path + " " + std::to_string(quality) + " " + Size(picture));
   ScreenshotPackage* package = Engine::Current().Screenshots();
   Report(package ? package->SaveAtPath(picture, path, type, quality) : NoPackage());
 }
 
-void ScreenshotSaver::SaveToGallery(const RgbImage& picture, ImageType type, int quality) {
+void ScreenshotSaver::SaveToGallery(const PixelView& picture, ImageType type, int quality) {
   TracePlatform("save-gallery " + std::to_string(quality) + " " + Size(picture));
   LocalTime t = App::Now();
   char stamp[32];

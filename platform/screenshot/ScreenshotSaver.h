@@ -44,8 +44,8 @@ class ScreenshotSaver final : public Component {
   std::string albumName;
   std::string fileName;
 
-  void SaveAtPath(const RgbImage& picture, const std::string& path, ImageType type, int quality);
-  void SaveToGallery(const RgbImage& picture, ImageType type, int quality);
+  void SaveAtPath(const PixelView& picture, const std::string& path, ImageType type, int quality);
+  void SaveToGallery(const PixelView& picture, ImageType type, int quality);
   // The phone's gallery class, told of a new file.
   static void RefreshGallery(const std::string& path);
 

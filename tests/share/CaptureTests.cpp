@@ -325,6 +325,35 @@ TEST(Capture, APartToldAheadIsDrawnAsTheWholeDrawsIt) {
   }
 }
 
+// The kept surface lends its pixels as they are, the same as a read copies; a texture of its own,
+// and a region reaching past the target, have none to lend.
+TEST(Capture, TheKeptSurfaceLendsThePixelsAReadCopies) {
+  CaptureRig rig;
+  zt::GameFixture game(rig.options);
+  game.Wait(4);
+  std::string problem;
+  std::unique_ptr<zk::RenderTarget> kept = rig.cameras.CreateTarget(720, 1280, 24, problem),
+                                    own = rig.cameras.CreateTarget(720, 1280, 24, problem);
+  ASSERT_TRUE(kept && own) << problem;
+  ASSERT_TRUE(rig.cameras.Render(nullptr, *kept, problem) && rig.cameras.Render(nullptr, *own, problem)) << problem;
+  for (zk::RectInt r : {zk::RectInt{0, 0, 720, 1026}, zk::RectInt{33, 400, 100, 7}}) {
+    std::optional<zk::PixelView> lent = kept->PixelsInPlace(r);
+    ASSERT_TRUE(lent && lent->Valid()) << r.x;
+    zk::RgbImage copy(r.width, r.height, zk::PixelLayout::Bgrx);
+    ASSERT_TRUE(kept->ReadPixels(r, copy, 0, 0, problem)) << problem;
+    EXPECT_EQ(lent->layout, zk::PixelLayout::Bgrx);
+    ASSERT_EQ(lent->width, r.width);
+    ASSERT_EQ(lent->height, r.height);
+    bool same = true;
+    for (int y = 0; y < r.height; ++y)
+      same = same && std::equal(copy.Row(y), copy.Row(y) + copy.RowBytes(), lent->Row(y));
+    EXPECT_TRUE(same) << r.x;
+    EXPECT_FALSE(own->PixelsInPlace(r)) << "a texture lent pixels";
+  }
+  EXPECT_FALSE(kept->PixelsInPlace({0, 0, 720, 1281}));
+  EXPECT_FALSE(kept->PixelsInPlace({-1, 0, 720, 100}));
+}
+
 TEST(Capture, MessagesByLanguageReadAtStart) {
   struct Case {
     std::string language;
