@@ -3,8 +3,9 @@
 #   ./zorvik.sh play   install what is missing, build, start the game in a window
 #   ./zorvik.sh test   install what is missing, check the formatting, build with GCC and run every
 #                      test, build with clang under ASan + UBSan and run every test again, run the
-#                      thread tests under TSan, fuzz the input parsers for a minute, check the Debian
-#                      package, then the browser build's tests
+#                      thread tests under TSan, clang-tidy, check the Debian package (the builds
+#                      side by side, then their tests side by side), fuzz the input parsers for a
+#                      minute, then the browser build's tests
 #   ./zorvik.sh package   build the Debian package into build/package/
 #   ./zorvik.sh web [--port N]   build the browser build into build/web/site and serve it on
 #                      127.0.0.1:N (8080); ./zorvik.sh web build only builds
@@ -93,14 +94,69 @@ stage() {
   printf 'stage %s: %d:%02d\n' "$name" $((took / 60)) $((took % 60))
 }
 
-build() {
+configure() {
   # A folder configured before the presets chose Ninja keeps its old generator: made anew.
   if [ -f "build/$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "build/$1/CMakeCache.txt"; then
     rm -rf "build/$1"
   fi
   cmake --preset "$1" >/dev/null
+}
+
+build() {
+  configure "$1"
   cmake --build --preset "$1" -j "$jobs" "${@:2}"
 }
+
+# Steps that do not wait on each other run side by side: "together NAME COMMAND..." starts one
+# (its output kept in build/logs/NAME.log), "joined NAME" waits for all, prints each one's output in
+# the order they were started, and fails if any failed. Each says its own "stage" line.
+together_names=()
+together_pids=()
+together_start=$SECONDS
+together() {
+  local name=$1
+  shift
+  [ ${#together_names[@]} -gt 0 ] || together_start=$SECONDS
+  mkdir -p build/logs
+  (stage "$name" "$@") >"build/logs/$name.log" 2>&1 &
+  together_names+=("$name")
+  together_pids+=($!)
+}
+joined() {
+  local failed=0 i
+  for i in "${!together_names[@]}"; do
+    if ! wait "${together_pids[$i]}"; then
+      failed=1
+      echo "FAILED: ${together_names[$i]}" >>"build/logs/${together_names[$i]}.log"
+    fi
+  done
+  for i in "${!together_names[@]}"; do
+    cat "build/logs/${together_names[$i]}.log"
+  done
+  local took=$((SECONDS - together_start))
+  printf 'stage %s: %d:%02d\n' "$1" $((took / 60)) $((took % 60))
+  together_names=()
+  together_pids=()
+  return $failed
+}
+
+# Each build's tests get a temporary folder of their own: two builds' tests run at the same time.
+run_tests() {
+  local tmp status=0
+  tmp=$(mktemp -d /tmp/zorvik-test-XXXXXX)
+  TMPDIR=$tmp TEST_TMPDIR=$tmp ctest --preset "$@" || status=$?
+  rm -rf "$tmp"
+  return $status
+}
+
+# The package check hides the build's pictures for a while: not while its tests run.
+plain_tests_then_package() {
+  stage "ci ctest" run_tests ci -j "$jobs"
+  stage package packaging/check.sh build/ci
+}
+
+# The threads' tests under ThreadSanitizer: only their targets are built.
+tsan_targets=(ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests)
 
 format_check() {
   git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
@@ -119,24 +175,33 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    start=$SECONDS
     # The tree keeps the one format it was given (.clang-format).
     stage format format_check
-    stage "ci build" build ci
-    stage "ci ctest" ctest --preset ci -j "$jobs"
-    stage tidy tools/tidy.sh build/ci   # clang-tidy over the same sources (.clang-tidy)
-    # Every test again, built by clang (its warnings differ from GCC's) under ASan and UBSan, with
-    # the libFuzzer targets made from the same objects; the preset sets the sanitizer options and
-    # the leak suppressions.
-    stage "clang build" build clang
-    stage "clang ctest" ctest --preset clang -j "$jobs"
-    # The tests of work that crosses threads (the ad network's callbacks, the sound card opened
-    # on its own thread), under ThreadSanitizer: only their targets are built.
-    stage "tsan build" build tsan --target ads_thread_tests ads_tests share_tests sdl_audio_tests picture_tests
-    stage "tsan ctest" ctest --preset tsan -L threads -j "$jobs"
-    # Every libFuzzer target for 60 s, all at once.
+    together "configure ci" configure ci
+    together "configure clang" configure clang
+    together "configure tsan" configure tsan
+    joined configure
+    # GCC's optimised build (warnings as errors); clang's under ASan and UBSan, with the libFuzzer
+    # targets made from the same objects (its warnings differ from GCC's; the preset sets the
+    # sanitizer options and the leak suppressions); the tests of work that crosses threads (the ad
+    # network's callbacks, the sound card opened on its own thread) under ThreadSanitizer.
+    together "ci build" cmake --build --preset ci -j "$jobs"
+    together "clang build" cmake --build --preset clang -j "$jobs"
+    together "tsan build" cmake --build --preset tsan -j "$jobs" --target "${tsan_targets[@]}"
+    joined builds
+    # Every test in the plain and the clang build, the threads' under TSan, clang-tidy over the
+    # ci build's sources (.clang-tidy), and the package from the plain build: its files, lintian,
+    # and the unpacked game playing a run.
+    together "ci ctest, package" plain_tests_then_package
+    together "clang ctest" run_tests clang -j "$jobs"
+    together "tsan ctest" run_tests tsan -L threads -j "$jobs"
+    together tidy tools/tidy.sh build/ci
+    joined "tests, tidy, package"
+    # Every libFuzzer target for 60 s, all at once, with the machine to themselves.
     stage fuzz tests/fuzz/run.sh build/clang 60
-    # The package from the plain build: its files, lintian, and the unpacked game playing a run.
-    stage package packaging/check.sh build/ci
+    took=$((SECONDS - start))
+    printf 'stage all but web: %d:%02d\n' $((took / 60)) $((took % 60))
     stage web web_test
     ;;
   package)
