@@ -176,6 +176,9 @@ case "${1:-}" in
   test)
     install_missing
     start=$SECONDS
+    # Without the build folder in ccache's key a clean clone in another folder finds the last
+    # clone's objects; only the debug info's folder (of a throwaway build) is the other's.
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
     # The tree keeps the one format it was given (.clang-format).
     stage format format_check
     together "configure ci" configure ci
