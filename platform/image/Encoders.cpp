@@ -31,6 +31,7 @@ tjhandle Compressor() {
 struct PngSink {
   std::vector<uint8_t>* bytes;
   char message[256];
+  std::vector<uint8_t> row;  // a four-byte row made RGB: a plain loop, far faster than libpng's
 };
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -67,11 +68,22 @@ bool WritePng(const PixelView& image, PngSink& sink) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_write_info(png, info);
-  if (image.layout == PixelLayout::Bgrx) {
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);  // dropped as each row is written
+  if (image.layout == PixelLayout::Bgrx) sink.row.resize(static_cast<size_t>(image.width) * 3);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* in = image.Row(y);
+    if (image.layout == PixelLayout::Bgrx) {
+      uint8_t* out = sink.row.data();
+      for (int x = 0; x < image.width; ++x, in += 4, out += 3) {
+        uint32_t p = 0;
+        std::memcpy(&p, in, 4);  // 0xXXRRGGBB on this byte order
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+      }
+      in = sink.row.data();
+    }
+    png_write_row(png, const_cast<png_bytep>(in));
   }
-  for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.Row(y)));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -105,7 +117,7 @@ EncodedImage EncodePng(const PixelView& image) {
   // Level 1 output is a little under the raw size for a screen; one allocation mostly.
   out.bytes.reserve(static_cast<size_t>(image.width) * BytesPerPixel(image.layout) * static_cast<size_t>(image.height) /
                     2);
-  PngSink sink{&out.bytes, {}};
+  PngSink sink{&out.bytes, {}, {}};
   if (!WritePng(image, sink)) return Failed(std::string("PNG: ") + sink.message);
   return out;
 }

@@ -92,6 +92,19 @@ TEST(Encoders, BgrxPixelsEncodeAsTheirRgb) {
   }
 }
 
+// Pixels lent in place (a render target's region) have rows further apart than their width:
+// they encode as the same region copied out.
+TEST(Encoders, AViewWithWiderRowsEncodesAsItsRegionCopied) {
+  const int w = 37, h = 21, x0 = 5, y0 = 3, cw = 19, ch = 11;
+  zk::RgbImage wide(w, h, zk::PixelLayout::Bgrx), cut(cw, ch, zk::PixelLayout::Bgrx);
+  for (size_t i = 0; i < wide.rgb.size(); ++i) wide.rgb[i] = static_cast<uint8_t>(i * 31 + i / 7);
+  for (int y = 0; y < ch; ++y) std::copy_n(wide.Row(y0 + y) + x0 * 4, cw * 4, cut.Row(y));
+  const zk::PixelView view{wide.Row(y0) + x0 * 4, cw, ch, wide.RowBytes(), zk::PixelLayout::Bgrx};
+  EXPECT_EQ(zk::EncodeJpeg(view, 75).bytes, zk::EncodeJpeg(cut, 75).bytes);
+  EXPECT_EQ(zk::EncodePng(view).bytes, zk::EncodePng(cut).bytes);
+  EXPECT_TRUE(zk::EncodePng(view).Ok());
+}
+
 TEST(Encoders, RefuseWhatCannotBeEncoded) {
   zk::RgbImage empty;
   zk::RgbImage torn(4, 4);
