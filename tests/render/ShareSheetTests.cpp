@@ -64,6 +64,24 @@ TEST(ShareSheet, EachActionGetsTheLink) {
   }
 }
 
+// A system with a sheet of its own (a browser's) gets the share; ours opens only when it declines.
+TEST(ShareSheet, TheSystemsOwnSheetFirst) {
+  for (bool takes : {true, false}) {
+    zt::RenderedGame game;
+    zk::SystemOverlay overlay{game.Sdl(), *zt::SharedFonts()};
+    std::vector<std::string> offered;
+    zk::ShareActions actions;
+    actions.share = [&](const zk::ShareContent& c) {
+      offered.push_back(c.subject + " " + c.url);
+      return takes;
+    };
+    zk::OverlayShareSheet sheet{overlay, actions};
+    sheet.Open(kContent);
+    EXPECT_EQ(offered, std::vector<std::string>{kContent.subject + " " + kContent.url}) << takes;
+    EXPECT_EQ(overlay.Modal(), !takes) << takes;
+  }
+}
+
 TEST(ShareSheet, ATouchAboveOrBackClosesItDoingNothing) {
   for (bool back : {false, true}) {
     Sheet s;

@@ -259,9 +259,11 @@ void DesktopHost::WireServices() {
   overlay_->Push(MakeTestAdLayer(network_));
   cameras_ = std::make_unique<render::SoftwareCameras>(fonts_);
   screenshots_ = std::make_unique<FileScreenshots>(services_.PicturesPath());
-  shareSheet_ = std::make_unique<OverlayShareSheet>(
-      *overlay_, ShareActions{[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                              [this](const std::string& url) { services_.OpenUrl(url); }});
+  services_.openUrl = options_.system.open;
+  ShareActions share = options_.system;
+  if (!share.copy) share.copy = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+  share.open = [this](const std::string& url) { services_.OpenUrl(url); };
+  shareSheet_ = std::make_unique<OverlayShareSheet>(*overlay_, std::move(share));
   phone_ = std::make_unique<OverlayPermissions>(*overlay_, settings_.app.title, options_.device.sdk);
   for (const std::string& g : options_.device.grants) phone_->SetGranted(g, true);
   if (options_.device.android) phone_->RememberIn(settings_.paths.state / "android-permissions.txt");

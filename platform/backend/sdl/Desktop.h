@@ -46,6 +46,10 @@ struct DesktopOptions {
   // "software", "accelerated", or empty for what suits the machine.
   std::string renderer = {};
   std::vector<std::string> launchWords = {};
+  // A host with ways of its own out of the game (a browser page: its share sheet, clipboard and
+  // tabs) hands them in; the window's own (its sheet, SDL's clipboard, the link opener) serve
+  // where one is unset.
+  ShareActions system = {};
 };
 
 // Whether a window can open here: a display is named, or SDL is told which video driver to use.

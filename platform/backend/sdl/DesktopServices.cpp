@@ -37,7 +37,12 @@ LocalTime DesktopServices::Now() {
   return scriptClockStart ? ScriptLocalTime(*scriptClockStart, scriptSeconds) : RealLocalTime();
 }
 
-void DesktopServices::OpenUrl(const std::string& url) { opener.Open(url); }
+void DesktopServices::OpenUrl(const std::string& url) {
+  if (openUrl)
+    openUrl(url);
+  else
+    opener.Open(url);
+}
 
 DesktopLog::DesktopLog(const std::filesystem::path& file, std::string app) : app_(std::move(app)) {
   std::error_code ec;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ class DesktopServices final : public AppServices {
   std::optional<Reachability> network;        // the machine's interfaces when unset
   bool android = false;
   LinkOpener opener;  // the one way out to the browser
+  // A host that is in the browser already opens links its own way (a new tab), never by opener.
+  std::function<void(const std::string& url)> openUrl;
   // While recording, the clock is a script's: it starts at the wall's time and moves a frame a
   // frame, as a replay's does.
   std::optional<long long> scriptClockStart;

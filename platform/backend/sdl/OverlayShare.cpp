@@ -108,6 +108,7 @@ std::string MailtoLink(const std::string& subject, const std::string& url) {
 }
 
 void OverlayShareSheet::Open(const ShareContent& content) {
+  if (actions_.share && actions_.share(content)) return;
   ShareActions a = actions_;
   SystemOverlay& overlay = overlay_;
   std::string url = content.url, subject = content.subject;

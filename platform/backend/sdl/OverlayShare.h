@@ -17,6 +17,9 @@ class LinkOpener;
 struct ShareActions {
   std::function<void(const std::string& text)> copy;
   std::function<void(const std::string& url)> open;
+  // The system's own sheet, where it has one (a browser's): true when it took the share, and
+  // ours stays closed.
+  std::function<bool(const ShareContent& content)> share = {};
 };
 
 // A mailto: link that carries the subject and the link as the body.
