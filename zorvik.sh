@@ -66,7 +66,7 @@ web_build() {
   local libs
   libs=$(web/libs.sh)
   cmake -S . -B build/web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_PREFIX_PATH=$libs" "-DCMAKE_FIND_ROOT_PATH=$libs" -DZORVIK_BENCH=OFF -DZORVIK_WERROR=OFF >/dev/null
+    "-DCMAKE_PREFIX_PATH=$libs" "-DCMAKE_FIND_ROOT_PATH=$libs" -DZORVIK_BENCH=OFF -DZORVIK_WERROR=ON >/dev/null
   cmake --build build/web -j "$jobs" --target web_all
 }
 

@@ -72,7 +72,7 @@ to_chars_result Shortest(char* first, char* last, F value, int maxDigits) {
       scientific[sn++] = '.';
       for (int i = 1; i < count; ++i) scientific[sn++] = digits[i];
     }
-    sn += snprintf(scientific + sn, sizeof scientific - sn, "e%c%02d", exponent < 0 ? '-' : '+',
+    sn += snprintf(scientific + sn, sizeof scientific - static_cast<size_t>(sn), "e%c%02d", exponent < 0 ? '-' : '+',
                    exponent < 0 ? -exponent : exponent);
     // fixed: the same digits with the point moved, zeros filled in
     char fixed[400];
@@ -85,7 +85,8 @@ to_chars_result Shortest(char* first, char* last, F value, int maxDigits) {
       for (int i = 0; i < count; ++i) fixed[fn++] = digits[i];
     } else if (exponent + 1 >= count) {
       // a whole number: as long as the digits padded with zeros, and nearer the value
-      fn += snprintf(fixed + fn, sizeof fixed - fn, "%.0f", static_cast<double>(negative ? -value : value));
+      fn += snprintf(fixed + fn, sizeof fixed - static_cast<size_t>(fn), "%.0f",
+                     static_cast<double>(negative ? -value : value));
     } else {
       for (int i = 0; i < count; ++i) {
         if (i == exponent + 1) fixed[fn++] = '.';
