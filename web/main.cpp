@@ -8,6 +8,7 @@
 
 #include "Assets/Scene/MainScene.h"
 #include "Assets/Scene/SoundBank.h"
+#include "Assets/Scripts/MemoryController.h"
 #include "platform/backend/web/WebHost.h"
 #include "platform/services/Locale.h"
 
@@ -18,11 +19,22 @@ zk::DesktopOptions options;
 
 }  // namespace
 
+// The cards on the quest board, for the page's benchmark (?bench).
+extern "C" EMSCRIPTEN_KEEPALIVE int bench_quest_cards() {
+  const MemoryController* m = MemoryController::instance;
+  if (!m || !m->questsGridObject.Get()) return 0;
+  const zk::SceneObject& grid = *m->questsGridObject;
+  int cards = 0;
+  for (int i = 0; i < grid.ChildCount(); ++i)
+    if (const zk::SceneObject* c = grid.Child(i); c != m->questObject.Get() && !c->IsPendingDestroy()) ++cards;
+  return cards;
+}
+
 int main() {
   scene::RegisterComponents();
   const zk::PageFacts page = zk::ReadPage();
   launch.app = {"Zorvik", "zorvik"};
-  launch.seed = (static_cast<uint64_t>(emscripten_random() * 4294967296.0) << 32) ^
+  launch.seed = (static_cast<uint64_t>(static_cast<double>(emscripten_random()) * 4294967296.0) << 32) ^
                 static_cast<uint64_t>(emscripten_get_now() * 1000);
   launch.paths = zk::ResolvePaths("", launch.app.name);
   launch.screen = scene::kCanvasSize;

@@ -3,54 +3,10 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch, siteTexts} = require("./support");
+const {serve, launch, siteTexts, visit} = require("./support");
 
 const b64 = (text) => Buffer.from(text, "utf8").toString("base64");
 const page = (server, query) => `${server.url}level_result.php${query}`;
-
-// What the page shows, read from the DOM, plus anything that ran or became markup.
-async function visit(browser, url) {
-  const tab = await browser.newPage();
-  const problems = [];
-  tab.on("dialog", async (d) => {
-    problems.push("dialog: " + d.message());
-    await d.dismiss();
-  });
-  tab.on("pageerror", (e) => problems.push("page error: " + e.message));
-  tab.on("console", (m) => {
-    if (m.type() === "error") problems.push("console: " + m.text());
-  });
-  const response = await tab.goto(url, {waitUntil: "load"});
-  if (!response.ok()) {
-    const status = response.status();
-    await tab.close();
-    return {status, shown: null, problems};
-  }
-  const shown = await tab.evaluate(() => {
-    const text = (id) => {
-      const e = document.getElementById(id);
-      return e && !e.hidden ? e.textContent : null;
-    };
-    return {
-      lang: document.documentElement.lang,
-      heading: text("heading"),
-      letter: document.getElementById("panel").hidden ? null : text("letter"),
-      title: text("title"),
-      comment: document.getElementById("panel").hidden ? null : text("comment"),
-      score: text("score"),
-      name: text("name"),
-      message: text("message"),
-      raw: text("raw"),
-      play: text("play"),
-      playHref: document.getElementById("play").getAttribute("href"),
-      // markup that a hostile value could have made
-      elements: document.querySelectorAll("body img, body script, body iframe, body svg, body b, body i").length,
-      planted: typeof window.planted !== "undefined",
-    };
-  });
-  await tab.close();
-  return {status: response.status(), shown, problems};
-}
 
 test("the result page", async (t) => {
   const server = await serve();

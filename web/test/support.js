@@ -33,7 +33,9 @@ async function launch(extra = {}) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--autoplay-policy=user-gesture-required"],
+    // Nothing leaves the machine: a link to elsewhere (the store) opens a tab that loads nothing.
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--autoplay-policy=user-gesture-required",
+      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
     ...extra,
   });
 }
@@ -44,4 +46,48 @@ function siteTexts() {
   return new Function(source + "; return zorvikTexts;")();
 }
 
-module.exports = {serve, launch, site, root, siteTexts};
+// What the result page shows, read from the DOM, plus anything that ran or became markup.
+async function visit(browser, url) {
+  const tab = await browser.newPage();
+  const problems = [];
+  tab.on("dialog", async (d) => {
+    problems.push("dialog: " + d.message());
+    await d.dismiss();
+  });
+  tab.on("pageerror", (e) => problems.push("page error: " + e.message));
+  tab.on("console", (m) => {
+    if (m.type() === "error") problems.push("console: " + m.text());
+  });
+  const response = await tab.goto(url, {waitUntil: "load"});
+  if (!response.ok()) {
+    const status = response.status();
+    await tab.close();
+    return {status, shown: null, problems};
+  }
+  const shown = await tab.evaluate(() => {
+    const text = (id) => {
+      const e = document.getElementById(id);
+      return e && !e.hidden ? e.textContent : null;
+    };
+    return {
+      lang: document.documentElement.lang,
+      heading: text("heading"),
+      letter: document.getElementById("panel").hidden ? null : text("letter"),
+      title: text("title"),
+      comment: document.getElementById("panel").hidden ? null : text("comment"),
+      score: text("score"),
+      name: text("name"),
+      message: text("message"),
+      raw: text("raw"),
+      play: text("play"),
+      playHref: document.getElementById("play").getAttribute("href"),
+      // markup that a hostile value could have made
+      elements: document.querySelectorAll("body img, body script, body iframe, body svg, body b, body i").length,
+      planted: typeof window.planted !== "undefined",
+    };
+  });
+  await tab.close();
+  return {status: response.status(), shown, problems};
+}
+
+module.exports = {serve, launch, site, root, siteTexts, visit};

@@ -11,8 +11,13 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/backend/headless/ScriptPlay.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Pixels.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Layout.h"
 
 namespace zk {
@@ -71,7 +76,49 @@ EM_JS(void, zk_web_download, (const char* path), {
 });
 
 EM_JS(void, zk_web_where, (double x, double y, double w, double h),
-      { Module.zorvik.where = w > 0 ? {x : x, y : y, w : w, h : h} : null; });
+      { Module.zk.where = w > 0 ? {x : x, y : y, w : w, h : h} : null; });
+
+// The browser's own share sheet, where it has one: 1 when it took the share. One that fails for
+// another reason than the player closing it hands the share back to the game's sheet.
+EM_JS(int, zk_web_share, (const char* subject, const char* url), {
+  var data = {title : UTF8ToString(subject), text : UTF8ToString(subject), url : UTF8ToString(url)};
+  if (typeof navigator.share != "function" || (navigator.canShare && !navigator.canShare(data))) return 0;
+  navigator.share(data).catch(function(e) {
+    if (e && e.name == "AbortError") return;
+    console.warn("the browser's share sheet failed: " + e);
+    Module._zk_share_failed();
+  });
+  return 1;
+});
+
+// The browser's clipboard; where the page may not write it directly, through a copy event.
+EM_JS(void, zk_web_copy, (const char* text), {
+  var s = UTF8ToString(text);
+  var viaEvent = function() {
+    var put = function(e) {
+      e.clipboardData.setData("text/plain", s);
+      e.preventDefault();
+    };
+    document.addEventListener("copy", put, true);
+    try {
+      if (!document.execCommand("copy")) console.warn("the link could not be copied");
+    } finally {
+      document.removeEventListener("copy", put, true);
+    }
+  };
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(s).catch(viaEvent);
+  else
+    viaEvent();
+});
+
+// A link leaves the game for a tab of its own, which cannot reach back into the game's page.
+EM_JS(void, zk_web_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+
+EM_JS(void, zk_web_framed, (bool resting), {
+  Module.zk.frames++;
+  Module.zk.resting = !!resting;
+});
 
 std::string TakeString(char* p) {
   std::string s = p ? p : "";
@@ -104,7 +151,23 @@ std::string LocaleFromLanguageTag(const std::string& tag) {
 }
 
 WebHost::WebHost(const LaunchSettings& settings, const DesktopOptions& options)
-    : settings_(settings), options_(options) {}
+    : settings_(settings), options_(options) {
+  options_.system.share = [this](const ShareContent& content) {
+    if (std::exchange(shareRefused_, false)) return false;
+    lastShare_ = content;
+    return zk_web_share(content.subject.c_str(), content.url.c_str()) != 0;
+  };
+  options_.system.copy = [](const std::string& text) {
+    SDL_SetClipboardText(text.c_str());  // the game's own text input pastes from SDL's
+    zk_web_copy(text.c_str());
+  };
+  options_.system.open = [](const std::string& url) { zk_web_open(url.c_str()); };
+}
+
+void WebHost::ShareFailed() {
+  shareFailed_ = true;
+  Wake();
+}
 
 bool WebHost::Start() {
   host_ = std::make_unique<DesktopHost>(settings_, options_);
@@ -120,6 +183,7 @@ bool WebHost::Start() {
 void WebHost::Wake() {
   if (!paused_) return;
   paused_ = false;
+  EM_ASM({ Module.zk.resting = false; });
   emscripten_resume_main_loop();
 }
 
@@ -130,6 +194,10 @@ void WebHost::Step() {
   if (restedFrom >= 0) host_->Rested(std::max(0.0, emscripten_get_now() / 1000.0 - restedFrom));
   restedFrom = -1;
   host_->Network().RunDue();
+  if (std::exchange(shareFailed_, false) && host_->GetEngine().Shares()) {
+    shareRefused_ = true;
+    host_->GetEngine().Shares()->Open(lastShare_);
+  }
   if (!host_->Frame()) {
     host_->Close();
     emscripten_cancel_main_loop();
@@ -141,11 +209,14 @@ void WebHost::Step() {
   }
   if (!framed_) {
     framed_ = true;
-    EM_ASM({ Module.zorvik.firstFrameAt = performance.now(); });
+    EM_ASM({ Module.zk.firstFrameAt = performance.now(); });
   }
   PassFiles();
   std::optional<double> rest = host_->RestFor();
-  if (rest && *rest < kShortestRest) return;
+  const bool resting = !(rest && *rest < kShortestRest);
+  // What a test waits on instead of a guess of time: frames run, and the loop at rest.
+  zk_web_framed(resting);
+  if (!resting) return;
   // Nothing to show until input comes or the next thing is due: no animation frames meanwhile.
   paused_ = true;
   restedFrom = emscripten_get_now() / 1000.0;
@@ -178,9 +249,9 @@ extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_
 
 // Where a test finds a thing to click, in the canvas' pixels: "select WORD" as the headless
 // driver's select names it (newest, wrong, a card's name), or "object NAME". Written to
-// Module.zorvik.where, null when there is no such thing.
+// Module.zk.where, null when there is no such thing.
 using zk::zk_web_where;
-extern "C" EMSCRIPTEN_KEEPALIVE void zorvik_where(const char* how, const char* word) {
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_where(const char* how, const char* word) {
   zk_web_where(-1, -1, 0, 0);
   if (!zk::gHost) return;
   zk::Engine& engine = zk::gHost->Host().GetEngine();
@@ -195,11 +266,62 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zorvik_where(const char* how, const char* w
   const zk::Vec2 screen = engine.ScreenSize();
   const zk::render::Viewport fit =
       zk::render::FitDesign(static_cast<int>(screen.x), static_cast<int>(screen.y), scene.CanvasSize());
-  zk_web_where(fit.x + box.center.x * fit.scale, fit.y + box.center.y * fit.scale, box.size.x * fit.scale,
-               box.size.y * fit.scale);
+  auto px = [](float v) { return static_cast<double>(v); };
+  zk_web_where(fit.x + px(box.center.x * fit.scale), fit.y + px(box.center.y * fit.scale), px(box.size.x * fit.scale),
+               px(box.size.y * fit.scale));
+}
+
+// An operation called by name, as a scene button bound to it would call it (the headless
+// driver's `call`, without arguments): 1 when it ran.
+extern "C" EMSCRIPTEN_KEEPALIVE int zk_call(const char* component, const char* operation) {
+  if (!zk::gHost) return 0;
+  const zk::ClassInfo* info = zk::Registry::Get().Find(component);
+  const zk::OperationInfo* op = info ? info->FindOperation(operation) : nullptr;
+  zk::Component* target = zk::gHost->Host().GetEngine().GetScene().FindComponent(component);
+  if (!op || !target || op->Call(*target, {})) return 0;
+  zk::gHost->Wake();
+  return 1;
+}
+
+// A whole-number field of a component, or -1 when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE int zk_integer(const char* component, const char* field) {
+  if (!zk::gHost) return -1;
+  const zk::ClassInfo* info = zk::Registry::Get().Find(component);
+  const zk::FieldInfo* f = info ? info->FindField(field) : nullptr;
+  const zk::Component* target = zk::gHost->Host().GetEngine().GetScene().FindComponent(component);
+  return f && f->integer && target ? f->integer(*target) : -1;
+}
+
+// The scene as it stands, drawn whole `count` times by the game's renderer into a software target
+// of the canvas's size, as the native render benchmark draws it: milliseconds a frame.
+extern "C" EMSCRIPTEN_KEEPALIVE double zk_bench_frames(int count) {
+  if (!zk::gHost || count <= 0) return -1;
+  zk::Engine& engine = zk::gHost->Host().GetEngine();
+  zk::Scene& scene = engine.GetScene();
+  zk::render::SurfacePtr surface =
+      zk::render::NewSurface(static_cast<int>(scene.CanvasSize().x), static_cast<int>(scene.CanvasSize().y));
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
+  double ms = -1;
+  {
+    zk::render::SceneRenderer r(sdl, std::make_shared<zk::render::FontSet>());
+    r.DrawsOn(surface.get());
+    zk::render::DrawState state;
+    state.time = engine.Time().time;
+    r.Draw(scene, state);  // its textures made once, as before the native steady frames
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i) r.Draw(scene, state);
+    ms = (emscripten_get_now() - start) / count;
+  }
+  SDL_DestroyRenderer(sdl);
+  return ms;
 }
 
 // The page calls this on input: SDL has queued the event, the loop must run to take it.
-extern "C" EMSCRIPTEN_KEEPALIVE void zorvik_wake() {
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_wake() {
   if (zk::gHost) zk::gHost->Wake();
+}
+
+// The browser's share sheet would not take the share: the game's own sheet shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_share_failed() {
+  if (zk::gHost) zk::gHost->ShareFailed();
 }

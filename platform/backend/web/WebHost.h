@@ -3,7 +3,8 @@
 // browser's animation frames instead of a loop of our own. Between frames with nothing to show
 // the loop is paused, and input or the next due moment resumes it. Files the game writes that
 // the page must hand on (the preference file, saved pictures) are passed to the page's script
-// after the frame that wrote them.
+// after the frame that wrote them. Shares, copies and links go to the browser's own sheet,
+// clipboard and tabs.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ class WebHost {
   bool Start();
   // Input came, or a due moment: frames run again.
   void Wake();
+  // The browser's share sheet failed to open: the game's own shows the share instead.
+  void ShareFailed();
   DesktopHost& Host() { return *host_; }
 
  private:
@@ -42,6 +45,9 @@ class WebHost {
   std::unique_ptr<DesktopHost> host_;
   bool paused_ = false;
   bool framed_ = false;
+  ShareContent lastShare_;
+  bool shareFailed_ = false;   // the browser's sheet said so since the last frame
+  bool shareRefused_ = false;  // the next share goes to the game's sheet
   std::map<std::filesystem::path, std::filesystem::file_time_type> prefsSeen_;
 };
 
