@@ -34,7 +34,7 @@ async function launch(extra = {}) {
     executablePath: chromiumPath(),
     headless: true,
     // Nothing leaves the machine: a link to elsewhere (the store) opens a tab that loads nothing.
-    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--autoplay-policy=user-gesture-required",
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--autoplay-policy=document-user-activation-required",
       "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
     ...extra,
   });

@@ -76,27 +76,26 @@ void SdlAudioOutput::Open(const std::function<void(std::stop_token)>& prepare, s
   Locked([&] { mixer_.SetReady(true); });
 }
 
+// The piece is made outside the lock, so that the callback never waits for a clip's samples.
+void SdlAudioOutput::Make(std::unique_lock<std::mutex>& lock, const Mixer::Piece& piece) {
+  lock.unlock();
+  std::vector<int16_t> samples(piece.count);
+  piece.source->Render(piece.from, piece.count, samples.data());
+  lock.lock();
+  mixer_.Deliver(piece, std::move(samples));
+}
+
 #ifdef ZORVIK_NO_THREADS
 void SdlAudioOutput::Pump() {
   std::unique_lock lock(mutex_);
-  while (std::optional<Mixer::Piece> piece = mixer_.NextPiece()) {
-    lock.unlock();
-    std::vector<int16_t> samples(piece->count);
-    piece->source->Render(piece->from, piece->count, samples.data());
-    lock.lock();
-    mixer_.Deliver(*piece, std::move(samples));
-  }
+  while (std::optional<Mixer::Piece> piece = mixer_.NextPiece()) Make(lock, *piece);
 }
 #else
 void SdlAudioOutput::Feed(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (std::optional<Mixer::Piece> piece; !stop.stop_requested();) {
     if (!wanted_.wait(lock, stop, [&] { return (piece = mixer_.NextPiece()).has_value(); })) break;
-    lock.unlock();
-    std::vector<int16_t> samples(piece->count);
-    piece->source->Render(piece->from, piece->count, samples.data());
-    lock.lock();
-    mixer_.Deliver(*piece, std::move(samples));
+    Make(lock, *piece);
   }
 }
 #endif

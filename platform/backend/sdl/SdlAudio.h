@@ -60,6 +60,8 @@ class SdlAudioOutput final : public AudioOutput {
   static void Callback(void* self, Uint8* stream, int len);
   void Open(const std::function<void(std::stop_token)>& prepare, std::stop_token stop);
   void Feed(std::stop_token stop);
+  // Renders a piece the mixer asked for and hands it back; `lock` holds the mutex.
+  void Make(std::unique_lock<std::mutex>& lock, const Mixer::Piece& piece);
   template <class F>
   void Locked(F&& f);
 
