@@ -109,7 +109,8 @@ TEST(IncludeGraph, OnlyBackendsReachTheRendererAndTheEngineNeverTheGame) {
     std::vector<Include> part = IncludesUnder(top);
     all.insert(all.end(), part.begin(), part.end());
   }
-  const std::set<std::string> mayRender = {"platform/render", "platform/backend/sdl", "platform/backend/headless"};
+  const std::set<std::string> mayRender = {"platform/render", "platform/backend/sdl", "platform/backend/headless",
+                                           "platform/backend/web"};
   for (const Include& i : all) {
     std::string from = FolderOf(i.file), to = FolderOf(i.target);
     if (to == "platform/render") {
