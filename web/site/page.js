@@ -14,7 +14,7 @@ var Module = {
   },
   // What a test may read: when the first screen was drawn, what the game saved, frames run and
   // whether the loop rests.
-  zk: {firstFrameAt: null, saved: [], frames: 0, resting: false},
+  zk: {firstFrameAt: null, saved: [], frames: 0, resting: false, where: null, value: null},
   onPictureSaved: function (picture) { Module.zk.saved.push(picture); },
 };
 
@@ -61,8 +61,11 @@ if (/(^|[?&])bench(=|&|$)/.test(location.search.slice(1))) {
       call("GameManager", "StartGame");
       call("MemoryController", "Challenge");
       await framesPassed(40);
-      while (Module.ccall("zk_integer", "number", ["string", "string"], ["MemoryController", "levelcards"]) < 104)
-        call("MemoryController", "NextStep");
+      var levelcards = function () {
+        Module.ccall("zk_field", null, ["string", "string"], ["MemoryController", "levelcards"]);
+        return Module.zk.value;
+      };
+      while (levelcards() < 104) call("MemoryController", "NextStep");
       await framesPassed(1);
       bench.cards = Module._bench_quest_cards();
       bench.boardMs = Module._zk_bench_frames(count);

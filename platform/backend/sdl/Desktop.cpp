@@ -28,10 +28,10 @@ bool PixelsLost(Uint8 event) {
 
 constexpr float kLongestStep = 0.1f;  // a stall (a dragged window) must not leap the game ahead
 constexpr Uint32 kFrameMs = 16;
-constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
-constexpr double kOverlayRefresh = 0.25;          // seconds between draws for a notice alone
-constexpr Uint32 kCaretMs = 530;                  // the caret shows this long, then hides as long
-constexpr Uint32 kKeepDecodedAheadMs = 5000;      // after the first frame: pictures decoded ahead wait this long
+[[maybe_unused]] constexpr int kMinWidth = 360, kMinHeight = 640;  // body text stays about 15 pixels high
+constexpr double kOverlayRefresh = 0.25;                           // seconds between draws for a notice alone
+constexpr Uint32 kCaretMs = 530;                                   // the caret shows this long, then hides as long
+constexpr Uint32 kKeepDecodedAheadMs = 5000;  // after the first frame: pictures decoded ahead wait this long
 
 int Fail(const std::string& app, const char* what) {
   std::fprintf(stderr, "%s: %s: %s\n", app.c_str(), what, SDL_GetError());
@@ -293,7 +293,10 @@ int DesktopHost::OpenWindow() {
   sdl_.window = SDL_CreateWindow(settings_.app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl_.window) return Fail(appName, "cannot open a window");
+#ifndef __EMSCRIPTEN__
+  // A page is as large as the browser makes it: held above that, SDL would stretch its canvas.
   SDL_SetWindowMinimumSize(sdl_.window, kMinWidth, kMinHeight);
+#endif
   sdl_.renderer = MakeRenderer(sdl_.window, options_.renderer);
   if (!sdl_.renderer) return Fail(appName, "cannot draw into the window");
   // The sound card opens beside the first frame (after the hints, which SDL reads while

@@ -105,6 +105,7 @@ class DesktopHost {
   std::optional<double> RestFor() const;
   ads::SimulatedNetwork& Network() { return network_; }
   SdlAudioOutput& Audio() { return audio_; }
+  SDL_Window* Window() const { return sdl_.window; }
   Engine& GetEngine() { return app_->GetEngine(); }
   // A rest taken by that loop: time that passed, all of which the next step counts.
   void Rested(double seconds) { rested_ = seconds; }

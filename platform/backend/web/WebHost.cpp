@@ -14,11 +14,13 @@
 #include <utility>
 
 #include "platform/backend/headless/ScriptPlay.h"
+#include "platform/core/Json.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/Pixels.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
 
 namespace zk {
 namespace {
@@ -77,6 +79,9 @@ EM_JS(void, zk_web_download, (const char* path), {
 
 EM_JS(void, zk_web_where, (double x, double y, double w, double h),
       { Module.zk.where = w > 0 ? {x : x, y : y, w : w, h : h} : null; });
+
+// What the page's tests read: JSON text, or null.
+EM_JS(void, zk_web_value, (const char* json), { Module.zk.value = json ? JSON.parse(UTF8ToString(json)) : null; });
 
 // The browser's own share sheet, where it has one: 1 when it took the share. One that fails for
 // another reason than the player closing it hands the share back to the game's sheet.
@@ -170,6 +175,9 @@ void WebHost::ShareFailed() {
 }
 
 bool WebHost::Start() {
+  // SDL's software window in a page draws at CSS pixels only, whatever the screen's density: the
+  // window is made as many pixels as the screen has under the canvas instead (FollowCanvas).
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
   host_ = std::make_unique<DesktopHost>(settings_, options_);
   if (host_->Open() != 0) return false;
   gHost = this;
@@ -194,6 +202,7 @@ void WebHost::Step() {
   if (restedFrom >= 0) host_->Rested(std::max(0.0, emscripten_get_now() / 1000.0 - restedFrom));
   restedFrom = -1;
   host_->Network().RunDue();
+  FollowCanvas();
   if (std::exchange(shareFailed_, false) && host_->GetEngine().Shares()) {
     shareRefused_ = true;
     host_->GetEngine().Shares()->Open(lastShare_);
@@ -224,6 +233,20 @@ void WebHost::Step() {
   if (rest) emscripten_async_call(&WakeLater, nullptr, static_cast<int>(std::ceil(*rest * 1000)) + 1);
 }
 
+// The window is the screen pixels the canvas covers: its CSS size times the density, so that the
+// game draws sharp on a dense screen and the pointer's CSS position maps onto it (SDL scales by
+// the window's size over the CSS size).
+void WebHost::FollowCanvas() {
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1)
+    return;
+  const double density = emscripten_get_device_pixel_ratio();
+  const int w = static_cast<int>(std::lround(cssW * density)), h = static_cast<int>(std::lround(cssH * density));
+  int nowW = 0, nowH = 0;
+  SDL_GetWindowSize(host_->Window(), &nowW, &nowH);
+  if (w != nowW || h != nowH) SDL_SetWindowSize(host_->Window(), w, h);
+}
+
 void WebHost::PassFiles() {
   std::error_code ec;
   bool changed = false;
@@ -250,6 +273,7 @@ extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_
 // Where a test finds a thing to click, in the canvas' pixels: "select WORD" as the headless
 // driver's select names it (newest, wrong, a card's name), or "object NAME". Written to
 // Module.zk.where, null when there is no such thing.
+using zk::zk_web_value;
 using zk::zk_web_where;
 extern "C" EMSCRIPTEN_KEEPALIVE void zk_where(const char* how, const char* word) {
   zk_web_where(-1, -1, 0, 0);
@@ -283,13 +307,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zk_call(const char* component, const char* o
   return 1;
 }
 
-// A whole-number field of a component, or -1 when there is none.
-extern "C" EMSCRIPTEN_KEEPALIVE int zk_integer(const char* component, const char* field) {
-  if (!zk::gHost) return -1;
+// A field of a component as the driver's state dump writes it (JSON), into Module.zk.value;
+// null when there is no such field.
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_field(const char* component, const char* field) {
+  zk::zk_web_value(nullptr);
+  if (!zk::gHost) return;
   const zk::ClassInfo* info = zk::Registry::Get().Find(component);
   const zk::FieldInfo* f = info ? info->FindField(field) : nullptr;
   const zk::Component* target = zk::gHost->Host().GetEngine().GetScene().FindComponent(component);
-  return f && f->integer && target ? f->integer(*target) : -1;
+  if (!f || !f->dump || !target) return;
+  zk::StateDump dump;
+  f->dump(*target, "value", dump);
+  auto it = dump.Entries().find("value");
+  if (it != dump.Entries().end()) zk::zk_web_value(it->second.c_str());
+}
+
+// The text of the named object's label, into Module.zk.value; null when it has none.
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_text(const char* object) {
+  zk::zk_web_value(nullptr);
+  if (!zk::gHost) return;
+  const zk::SceneObject* found = zk::gHost->Host().GetEngine().GetScene().FindObject(object);
+  const zk::Text* text = found ? found->GetComponent<zk::Text>() : nullptr;
+  if (text) zk::zk_web_value(zk::json::Quote(text->text).c_str());
 }
 
 // The scene as it stands, drawn whole `count` times by the game's renderer into a software target

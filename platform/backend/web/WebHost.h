@@ -39,6 +39,7 @@ class WebHost {
   static void Tick(void* self);
   void Step();
   void PassFiles();
+  void FollowCanvas();
 
   LaunchSettings settings_;
   DesktopOptions options_;
