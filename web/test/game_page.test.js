@@ -2,7 +2,7 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch, siteTexts, visit} = require("./support");
+const {serve, launch, siteTexts, visit, splashGone} = require("./support");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -95,8 +95,7 @@ test("the game in the page", async (t) => {
   tab.on("pageerror", (e) => errors.push(e.message));
   await tab.setViewport({width: 540, height: 960});
   await tab.goto(server.url, {waitUntil: "load"});
-  await tab.waitForFunction(() => window.Module && Module.zk.firstFrameAt, {timeout: 60000});
-  await sleep(1500);  // the splash goes after a second
+  await splashGone(tab);
 
   await t.test("draws the main screen, labels and all, with no error", async () => {
     assert.deepEqual(errors, []);
@@ -114,9 +113,15 @@ test("the game in the page", async (t) => {
     await sleep(800);
     await click(tab, "object", "NextButton");  // the cards to remember leave, the quest begins
     await sleep(1200);
+    const levelcards = () => {
+      Module.ccall("zk_field", null, ["string", "string"], ["MemoryController", "levelcards"]);
+      return Module.zk.value;
+    };
     for (let i = 0; i < 3; ++i) {
+      const cards = await tab.evaluate(levelcards);
       await click(tab, "select", "newest");
-      await sleep(1400);  // the next card comes a second after a right find
+      // the next card comes a second after a right find
+      await tab.waitForFunction((f, n) => new Function(`return (${f})()`)() > n, {timeout: 10000}, levelcards.toString(), cards);
     }
     await click(tab, "select", "wrong");
     await tab.waitForFunction(() => {

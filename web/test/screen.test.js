@@ -4,7 +4,7 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch} = require("./support");
+const {serve, launch, splashGone} = require("./support");
 
 // Where the game draws a thing, in CSS pixels and in the canvas's own (null when it is not shown).
 async function where(tab, word) {
@@ -30,9 +30,7 @@ async function open(browser, url, viewport) {
   const tab = await browser.newPage();
   await tab.setViewport(viewport);
   await tab.goto(url, {waitUntil: "load"});
-  // the main screen, once the splash over it has gone
-  await tab.waitForFunction(() => window.Module && Module.zk.firstFrameAt && Module.zk.resting, {timeout: 60000});
-  await gone(tab, "Splash");
+  await splashGone(tab);
   return tab;
 }
 

@@ -40,6 +40,16 @@ async function launch(extra = {}) {
   });
 }
 
+// The game's main screen, once the splash over it came and went.
+async function splashGone(tab) {
+  await tab.waitForFunction(() => {
+    if (!window.Module || !Module.zk.firstFrameAt) return false;
+    Module.ccall("zk_where", null, ["string", "string"], ["object", "Splash"]);
+    if (Module.zk.where) window.testSplashSeen = true;
+    return window.testSplashSeen && !Module.zk.where;
+  }, {timeout: 60000, polling: "raf"});
+}
+
 // The texts the site's result page took from the game's table.
 function siteTexts() {
   const source = fs.readFileSync(path.join(site, "result-texts.js"), "utf8");
@@ -90,4 +100,4 @@ async function visit(browser, url) {
   return {status: response.status(), shown, problems};
 }
 
-module.exports = {serve, launch, site, root, siteTexts, visit};
+module.exports = {serve, launch, site, root, siteTexts, visit, splashGone};
