@@ -7,6 +7,8 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_D
                     # clang 14 warns that it will want the std:: names of LLVM 15: these are all 3.1.6 has
                     "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>")
 add_link_options(-fexceptions)
+# The renderer's pixel loops vectorise: every browser that runs the page has wasm SIMD.
+add_compile_options(-msimd128)
 
 # The libraries are built static, and their CMake files name those targets "-static": the names
 # the game links stand for them.
