@@ -40,13 +40,14 @@ async function launch(extra = {}) {
   });
 }
 
-// The game's main screen, once the splash over it came and went.
+// The game's main screen, once the splash over it came and went and nothing moves (the loop
+// rests): a click then lands on what it aims at.
 async function splashGone(tab) {
   await tab.waitForFunction(() => {
     if (!window.Module || !Module.zk.firstFrameAt) return false;
     Module.ccall("zk_where", null, ["string", "string"], ["object", "Splash"]);
     if (Module.zk.where) window.testSplashSeen = true;
-    return window.testSplashSeen && !Module.zk.where;
+    return window.testSplashSeen && !Module.zk.where && Module.zk.resting;
   }, {timeout: 60000, polling: "raf"});
 }
 
