@@ -142,7 +142,9 @@ bool Blitter::BlendDirect(SDL_Surface* target, const DrawOp& op, const SDL_Rect&
   const Solidity* solid = op.how == DrawOp::Solid ? SolidityOf(op.texture) : nullptr;
   SDL_Rect in{}, inside{};
   if (solid) in = {op.dst.x + solid->inner.x, op.dst.y + solid->inner.y, solid->inner.w, solid->inner.h};
-  if (!solid || !SDL_IntersectRect(&in, &hit, &inside)) {
+  // Narrow ones blend whole: four calls a row cost more than the blend of their inside saves.
+  constexpr int kSplitWidth = 128;
+  if (!solid || !SDL_IntersectRect(&in, &hit, &inside) || inside.w < kSplitWidth) {
     blend(hit);
   } else {
     const int right = inside.x + inside.w, bottom = inside.y + inside.h;

@@ -158,8 +158,9 @@ TEST(DirectBlend, APartDrawnAloneIsTheWholeDrawingThere) {
   };
   SurfacePtr pics[] = {
       picture(7, 5, [](int x, int y, int, int) { return static_cast<uint32_t>(x * 40 + y * 9) % 256; }),
-      picture(120, 90, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 255); }),
-      picture(100, 80, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 0); }),
+      // Panels wide enough to be copied inside rather than blended whole.
+      picture(146, 90, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 255); }),
+      picture(140, 80, [&](int x, int y, int w, int h) { return edgeOnly(x, y, w, h, 0); }),
       picture(60, 20, [](int x, int y, int, int) { return static_cast<uint32_t>(x * y * 13) % 256; })};
   auto draw = [&](const SDL_Rect* part) {
     SurfacePtr out = zk::render::NewSurface(kW, kH);
@@ -183,8 +184,8 @@ TEST(DirectBlend, APartDrawnAloneIsTheWholeDrawingThere) {
     fill.color = 0x203040FF;
     using How = zk::render::DrawOp::How;
     std::vector<zk::render::DrawOp> ops{
-        fill, op(0, {13, 17, 173, 119}, How::Blend, true), op(1, {150, 40, 120, 90}, How::Solid, false),
-        op(2, {40, 100, 100, 80}, How::Solid, false), op(3, {200, 150, 60, 20}, How::Blend, false)};
+        fill, op(0, {13, 17, 173, 119}, How::Blend, true), op(1, {150, 40, 146, 90}, How::Solid, false),
+        op(2, {20, 100, 140, 80}, How::Solid, false), op(3, {200, 150, 60, 20}, How::Blend, false)};
     zk::render::Blitter blitter(sdl);
     blitter.DrawsOn(out.get());
     blitter.Draw(ops, kW, kH, part);

@@ -245,14 +245,18 @@ TEST_P(CardsOfANewSize, EndAsIfDrawnAtOnce) {
   while (g.Component<MemoryController>().levelcards < 53) g.Game().CallOperation("MemoryController", "NextStep");
   g.Frames(1);
   g.Game().CallOperation("MemoryController", "NextStep");  // 55 cards: a smaller card
+  const uint64_t beforeStep = g.Renderer().GroupsComposed();
+  uint64_t inFirstFrame = 0;
   int frames = 0;
   do {
     g.Draw();
-    ++frames;
+    if (++frames == 1) inFirstFrame = g.Renderer().GroupsComposed() - beforeStep;
   } while (g.Renderer().Pending() && frames < 300);
   EXPECT_FALSE(g.Renderer().Pending()) << "the cards were never all composed";
   if (spread) {
-    EXPECT_GT(frames, 1) << "55 cards composed in one frame: the window would drop it";
+    // What the frames before the step made ahead is not made again; how much that was depends on
+    // the machine's speed, so the frame count does not tell.
+    EXPECT_LT(inFirstFrame, 55u) << "55 cards composed in one frame: the window would drop it";
   } else {
     EXPECT_EQ(frames, 1) << "a picture drawn off screen showed cards of the old size";
   }
