@@ -19,27 +19,36 @@ void Mixer::Cursor::Restart(const AudioClip* c, uint64_t newTicket) {
 }
 
 bool Mixer::Cursor::AddInto(float* into, size_t n, float gain, bool loop) {
-  if (!clip->source) {
-    const auto& s = clip->samples;
-    for (size_t i = 0; i < n; ++i) {
-      if (position >= s.size()) {
-        if (!loop) return false;
-        position = 0;
-      }
-      into[i] += s[position++] * gain;
+  return clip->source ? AddMade(into, n, gain, loop) : AddWhole(into, n, gain, loop);
+}
+
+bool Mixer::Cursor::AddWhole(float* into, size_t n, float gain, bool loop) {
+  const auto& s = clip->samples;
+  for (size_t i = 0; i < n; ++i) {
+    if (position >= s.size()) {
+      if (!loop) return false;
+      position = 0;
     }
-    return true;
+    into[i] += s[position++] * gain;
   }
+  return true;
+}
+
+// A piece made for another place (the loop was turned off and on near the end) is of no use.
+void Mixer::Cursor::DropStale() {
+  while (!ahead.empty() &&
+         (ahead.front().from > position || ahead.front().from + ahead.front().samples.size() <= position))
+    ahead.pop_front();
+}
+
+bool Mixer::Cursor::AddMade(float* into, size_t n, float gain, bool loop) {
   const size_t length = clip->source->Length();
   for (size_t i = 0; i < n;) {
     if (position >= length) {
       if (!loop) return false;
       position = 0;
     }
-    // A piece made for another place (the loop was turned off and on near the end) is of no use.
-    while (!ahead.empty() &&
-           (ahead.front().from > position || ahead.front().from + ahead.front().samples.size() <= position))
-      ahead.pop_front();
+    DropStale();
     if (ahead.empty()) {
       if (!asked) nextFrom = position;
       return true;  // waits here for its piece
@@ -52,6 +61,28 @@ bool Mixer::Cursor::AddInto(float* into, size_t n, float gain, bool loop) {
     if (position >= m.from + m.samples.size()) ahead.pop_front();
   }
   return true;
+}
+
+// Counted in samples: the short last piece of a loop is not a piece's worth ahead.
+bool Mixer::Cursor::FarEnoughAhead() const {
+  size_t left = 0;
+  for (const Made& m : ahead) left += m.samples.size();
+  const size_t used = position > ahead.front().from ? position - ahead.front().from : 0;
+  return left - std::min(left, used) >= kPiecesAhead * kPieceSamples;
+}
+
+std::optional<Mixer::Piece> Mixer::Cursor::Ask(bool loop, bool starved) {
+  if (!clip || !clip->source || asked || ahead.empty() != starved) return std::nullopt;
+  if (!starved && FarEnoughAhead()) return std::nullopt;
+  const size_t length = clip->source->Length();
+  if (nextFrom >= length) {
+    if (!loop || length == 0) return std::nullopt;
+    nextFrom = 0;
+  }
+  Piece p{ticket, clip->source, nextFrom, std::min(kPieceSamples, length - nextFrom)};
+  nextFrom += p.count;
+  asked = true;
+  return p;
 }
 
 void Mixer::Play(SourceId source, const AudioClip* clip, Settings settings) {
@@ -90,32 +121,13 @@ bool Mixer::IsPlaying(SourceId source) const {
 }
 
 std::optional<Mixer::Piece> Mixer::NextPiece() {
-  auto ask = [&](Cursor& c, bool loop, bool starved) -> std::optional<Piece> {
-    if (!c.clip || !c.clip->source || c.asked || c.ahead.empty() != starved) return std::nullopt;
-    // Counted in samples: the short last piece of a loop is not a piece's worth ahead.
-    if (!starved) {
-      size_t left = 0;
-      for (const Cursor::Made& m : c.ahead) left += m.samples.size();
-      const size_t used = c.position > c.ahead.front().from ? c.position - c.ahead.front().from : 0;
-      if (left - std::min(left, used) >= kPiecesAhead * kPieceSamples) return std::nullopt;
-    }
-    const size_t length = c.clip->source->Length();
-    if (c.nextFrom >= length) {
-      if (!loop || length == 0) return std::nullopt;
-      c.nextFrom = 0;
-    }
-    Piece p{c.ticket, c.clip->source, c.nextFrom, std::min(kPieceSamples, length - c.nextFrom)};
-    c.nextFrom += p.count;
-    c.asked = true;
-    return p;
-  };
   // Whatever is waiting with nothing to play goes first.
   for (bool starved : {true, false}) {
     for (auto& [id, v] : voices_)
       if (v.playing)
-        if (auto p = ask(v.cursor, v.settings.loop, starved)) return p;
+        if (auto p = v.cursor.Ask(v.settings.loop, starved)) return p;
     for (OneShot& o : oneShots_)
-      if (auto p = ask(o.cursor, false, starved)) return p;
+      if (auto p = o.cursor.Ask(false, starved)) return p;
   }
   return std::nullopt;
 }

@@ -72,6 +72,14 @@ class Mixer {
     // Adds up to `n` samples at `gain` into `into`, from `position` on; returns false once a clip
     // that does not loop has ended.
     bool AddInto(float* into, size_t n, float gain, bool loop);
+    // The piece this cursor should be made next, if it is owed one (`starved`: it has none left).
+    std::optional<Piece> Ask(bool loop, bool starved);
+
+   private:
+    bool AddWhole(float* into, size_t n, float gain, bool loop);
+    bool AddMade(float* into, size_t n, float gain, bool loop);
+    void DropStale();
+    bool FarEnoughAhead() const;
   };
   struct Voice {
     Cursor cursor;

@@ -10,7 +10,7 @@ namespace zk {
 namespace {
 
 using namespace system_look;
-constexpr Color kCard = kSheet;
+constexpr Color kPanel = kSheet;
 constexpr Color kTitleInk = kInk;
 constexpr Color kBodyInk{80, 80, 90, 255};
 constexpr Color kToast{50, 50, 56, 235};
@@ -32,7 +32,7 @@ class DialogLayer final : public OverlayLayer {
     Vec2 center = p.Canvas() * 0.5f;
     float top = center.y - height / 2;
     p.Fill(center, p.Canvas(), kScrim);
-    p.Fill(center, {kDialogWidth, height}, kCard, 36);
+    p.Fill(center, {kDialogWidth, height}, kPanel, 36);
     float y = top + kPad;
     if (titleH > 0) y += p.Text(dialog_.title, center.x, y, inner, 52, kTitleInk, true) + (bodyH > 0 ? 32 : 0);
     if (bodyH > 0) y += p.Text(dialog_.body, center.x, y, inner, 42, kBodyInk);
@@ -42,7 +42,7 @@ class DialogLayer final : public OverlayLayer {
       bool main = i + 1 == dialog_.buttons.size();
       const Slot& s = slots_[i];
       p.Fill(s.center, s.size, main ? kAccent : kAccentPale, kButtonHeight / 2);
-      p.Text(dialog_.buttons[i].label, s.center.x, s.center.y - 28, s.size.x - 24, 44, main ? kCard : kAccent, true);
+      p.Text(dialog_.buttons[i].label, s.center.x, s.center.y - 28, s.size.x - 24, 44, main ? kPanel : kAccent, true);
       if (focus_.At() == i) p.Ring(s.center, s.size, kButtonHeight / 2, kAccent);
     }
   }
@@ -109,7 +109,7 @@ class NoticeLayer final : public OverlayLayer {
     float h = p.TextHeight(text_, 760, 40) + 60;
     Vec2 center{p.Canvas().x / 2, p.Canvas().y - 260};
     p.Fill(center, {840, h}, kToast, h / 2 > 60 ? 60 : h / 2);
-    p.Text(text_, center.x, center.y - h / 2 + 30, 760, 40, kCard);
+    p.Text(text_, center.x, center.y - h / 2 + 30, 760, 40, kPanel);
   }
   bool Press(Vec2, Vec2) override { return false; }
   bool Back() override { return false; }
