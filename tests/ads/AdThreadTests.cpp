@@ -111,7 +111,9 @@ TEST(AdThreads, CallbacksFromFourNetworkThreadsRunOnTheMainThreadOnceOrAreDroppe
     for (auto& th : network) th.join();
     game.Frames(3);
     for (auto& ids : taken) accepted.insert(ids.begin(), ids.end());
-    ASSERT_GT(accepted.size(), size_t{kCallbacksPerThread}) << "the threads must have reached live ads";
+    // How many land on a live ad depends on how the threads and frames share the processors (on
+    // two crowded cores about a quarter): enough that callbacks met every kind of frame.
+    ASSERT_GT(accepted.size(), size_t{kCallbacksPerThread} / 10) << "the threads must have reached live ads";
 
     // Callbacks still waiting when the launch goes are dropped, never run by the next one.
     for (int i = 0; i < 300; ++i) {
