@@ -75,15 +75,6 @@ struct Kept : zt::RenderedGame {
   bool whole;
 };
 
-zk::Image* CardPicture(zk::SceneObject& card) {
-  for (int i = 0; i < card.ChildCount(); ++i) {
-    zk::SceneObject& c = *card.Child(i);
-    if (auto* img = c.GetComponent<zk::Image>(); img && img->sprite) return img;
-    if (zk::Image* deeper = CardPicture(c)) return deeper;
-  }
-  return nullptr;
-}
-
 void SetTexts(zk::SceneObject& node, const std::string& text) {
   if (auto* t = node.GetComponent<zk::Text>()) t->text = text;
   for (int i = 0; i < node.ChildCount(); ++i) SetTexts(*node.Child(i), text);
@@ -182,7 +173,7 @@ const Change kChanges[] = {
            [](zt::RenderedGame& g, DrawState& s) { s.pressed = Card(g, 5); }, 0.1},
     Change{"a card shows another picture", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },
            [](zt::RenderedGame& g, DrawState&) {
-             std::swap(CardPicture(*Card(g, 2))->sprite, CardPicture(*Card(g, 9))->sprite);
+             std::swap(zt::CardPicture(*Card(g, 2))->sprite, zt::CardPicture(*Card(g, 9))->sprite);
            },
            0.1},
     Change{"the next step", [](zt::RenderedGame& g, DrawState&) { ToBoard(g, 20); },

@@ -241,15 +241,6 @@ TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   EXPECT_TRUE(Screen(g, 540, 960) != intact) << "the title is left out";
 }
 
-zk::Image* CardPicture(zk::SceneObject& node) {
-  for (int i = 0; i < node.ChildCount(); ++i) {
-    zk::SceneObject& c = *node.Child(i);
-    if (auto* img = c.GetComponent<zk::Image>(); img && img->sprite) return img;
-    if (zk::Image* deeper = CardPicture(c)) return deeper;
-  }
-  return nullptr;
-}
-
 // The board's pictures are decoded once: not again when the keyboard passes over every card (a
 // focused card is drawn by its parts), nor when every card shows the picture of its neighbour.
 TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
@@ -275,7 +266,7 @@ TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
 
   s.focus = nullptr;
   std::vector<zk::Image*> pictures;
-  for (zk::SceneObject* c : cards) pictures.push_back(CardPicture(*c));
+  for (zk::SceneObject* c : cards) pictures.push_back(zt::CardPicture(*c));
   ASSERT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 0);
   start = zk::render::DecodeCount();
   for (size_t turn = 0; turn < 2 * pictures.size(); ++turn) {

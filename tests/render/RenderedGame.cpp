@@ -1,6 +1,7 @@
 #include "tests/render/RenderedGame.h"
 
 #include "Assets/Scene/MainScene.h"
+#include "platform/ui/Image.h"
 
 namespace zt {
 namespace {
@@ -91,6 +92,15 @@ void RenderedGame::ToQuestView() {
   Frames(1);
   Press("NextButton");
   Frames(40);
+}
+
+zk::Image* CardPicture(zk::SceneObject& card) {
+  for (int i = 0; i < card.ChildCount(); ++i) {
+    zk::SceneObject& c = *card.Child(i);
+    if (auto* img = c.GetComponent<zk::Image>(); img && img->sprite) return img;
+    if (zk::Image* deeper = CardPicture(c)) return deeper;
+  }
+  return nullptr;
 }
 
 }  // namespace zt

@@ -51,6 +51,9 @@ class RenderedGame {
 };
 
 // The shared fonts: opening the CJK collection once is enough for a whole test binary.
+// The first picture in a card (or any node) and below it, or null.
+zk::Image* CardPicture(zk::SceneObject& card);
+
 std::shared_ptr<zk::render::FontSet> SharedFonts();
 // For a test that changes the shared fonts' language: puts back the one every other test expects.
 struct SharedFontsReset {

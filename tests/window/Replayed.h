@@ -18,6 +18,8 @@ std::string ReadAll(const std::filesystem::path& path);
 std::vector<std::string> Tagged(const std::string& text, const std::string& prefix);
 // The last dump of a replay (or, with prefix "#", the window's own in a recording).
 std::string LastJson(const std::string& text, const std::string& prefix);
+// How many times `what` stands in `text`, not overlapping.
+size_t Occurrences(const std::string& text, const std::string& what);
 
 // The id of `pid`'s game window once it shows; empty when it does not in time.
 std::string WaitForWindow(const XServer& x, pid_t pid, std::chrono::seconds patience = std::chrono::seconds(20));

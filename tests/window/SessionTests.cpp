@@ -25,16 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using zt::LastJson;
+using zt::Occurrences;
 using zt::ReadAll;
 using zt::Tagged;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
 
 std::set<std::string> Pictures(const fs::path& home) {
   std::set<std::string> names;

@@ -27,6 +27,7 @@
 #include "tests/image/Decode.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
+#include "tests/window/Replayed.h"
 #include "tests/window/XSession.h"
 
 namespace {
@@ -38,6 +39,9 @@ constexpr zk::Vec2 kCanvas{1080, 1920};
 
 using zt::Capture;
 using zt::Have;
+using zt::Occurrences;
+using zt::ReadAll;
+using zt::Tagged;
 using zt::XServer;
 
 const char* MissingTool() {
@@ -157,17 +161,6 @@ bool WaitUntil(F ready, std::chrono::steady_clock::duration patience = kPatience
   }
 }
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 class Window {
  public:
   Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log, std::vector<std::string> env = {})
@@ -261,16 +254,6 @@ zk::Vec2 Place(zk::SceneObject& node, zk::Scene& scene) {
   zk::ApplyGridLayouts(scene.Root());
   zk::Vec2 c = zk::WorldBox(node).center;
   return {c.x - kCanvas.x / 2, c.y - kCanvas.y / 2};
-}
-
-std::vector<std::string> Tagged(const std::string& text, const char* prefix) {
-  std::vector<std::string> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    for (const char* tag : {"D ", "E ", "P "})
-      if (line.starts_with(std::string(prefix) + tag) && !line.starts_with("P seed"))
-        out.push_back(line.substr(std::string(prefix).size()));
-  return out;
 }
 
 // The main screen, then the keyboard: Tab to the name input, type, Enter presses Start.
