@@ -109,6 +109,7 @@ def split_batches(entries):
         with open(e["file"]) as f:
             files = re.findall(r'^#include "(.*)"$', f.read(), re.M)
         for name in files:
+            name = os.path.join(os.getcwd(), name)  # the batches name their files from the source root
             one = dict(e, file=name)
             if "command" in one:
                 one["command"] = one["command"].replace(e["file"], name)

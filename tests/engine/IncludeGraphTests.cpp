@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Match.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Graph = std::map<std::string, std::set<std::string>>;
 
-const fs::path kRoot = ZORVIK_SOURCE_DIR;
+const fs::path kRoot = zt::BesideTest(ZORVIK_SOURCE_DIR);
 
 // "platform/ui/Image.h" -> "platform/ui"; the two backends count as folders of their own.
 std::string FolderOf(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "Assets/Scripts/Translation.h"
 #include "platform/ui/Image.h"
 #include "tests/flow/FlowSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ using Texts = std::map<std::string, std::map<std::string, std::string>>;  // cod
 const Texts& Table() {
   static const Texts table = [] {
     Texts t;
-    std::ifstream in(std::string(ZORVIK_SOURCE_DIR) + "/tests/flow/data/texts.tsv");
+    std::ifstream in(zt::BesideTest(ZORVIK_SOURCE_DIR) + "/tests/flow/data/texts.tsv");
     std::string line;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -37,8 +38,8 @@ struct Limited {
 Limited UnderAddressLimit(const std::string& script, const zt::TempHome& home) {
   const std::string file = (home.Path() / "script.txt").string();
   std::ofstream(file, std::ios::binary) << script;
-  const std::string command = "ulimit -v " + std::to_string(kAddressLimitKb) +
-                              " && exec '" ZORVIK_BINARY "' --headless --seed 5 --home '" + home.Path().string() +
+  const std::string command = "ulimit -v " + std::to_string(kAddressLimitKb) + " && exec '" +
+                              zt::BesideTest(ZORVIK_BINARY) + "' --headless --seed 5 --home '" + home.Path().string() +
                               "' --script '" + file + "' 2>&1";
   Limited run;
   FILE* out = popen(command.c_str(), "r");

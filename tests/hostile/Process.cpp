@@ -1,4 +1,5 @@
 #include "tests/hostile/Process.h"
+#include "tests/support/BuildPaths.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +17,7 @@ Child::Child(const std::vector<std::string>& args) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<char*> argv;
-  std::string binary = ZORVIK_BINARY;
+  std::string binary = zt::BesideTest(ZORVIK_BINARY);
   argv.push_back(binary.data());
   std::vector<std::string> copy = args;
   for (auto& a : copy) argv.push_back(a.data());

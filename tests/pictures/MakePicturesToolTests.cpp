@@ -6,10 +6,11 @@
 #include <string>
 
 #include "tests/pictures/PictureDir.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
-const std::string kTool = ZORVIK_MAKE_PICTURES;
+const std::string kTool = zt::BesideTest(ZORVIK_MAKE_PICTURES);
 
 int RunTool(const std::string& args) {
   const std::string command = "'" + kTool + "' " + args + " >/dev/null 2>&1";

@@ -14,6 +14,7 @@
 #include "platform/image/PngFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Layout.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/XSession.h"
@@ -34,7 +35,7 @@ struct Target {
 class QuitWindow {
  public:
   QuitWindow(const zt::XServer& x, const std::vector<std::string>& args, const fs::path& log) : x_(x) {
-    std::vector<std::string> full{ZORVIK_BINARY};
+    std::vector<std::string> full{zt::BesideTest(ZORVIK_BINARY)};
     full.insert(full.end(), args.begin(), args.end());
     pid_ = zt::Spawn(full, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
     for (auto end = Clock::now() + 20s; id_.empty() && Clock::now() < end;) {
@@ -110,7 +111,7 @@ struct QuitCase {
 TEST(WindowQuit, AClickThatQuitsEndsTheProcessAtOnce) {
   for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
     if (!zt::Have(tool)) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
-  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "quit";
+  const fs::path shots = fs::path(zt::BesideTest(ZORVIK_WINDOW_SHOTS)) / "quit";
   fs::create_directories(shots);
   const QuitCase cases[] = {
       {"yes-in-the-quit-popup", {}, "QuitButton", "CloseOK"},

@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/Recorder.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Layout.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/Replayed.h"
@@ -195,7 +196,7 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidOnceAndTheExitCodeTellsIt) {
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
   zt::TempHome home;
   const fs::path log = home.Path() / "window.log";
-  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string(), "--record", "/dev/full"},
+  pid_t pid = zt::Spawn({zt::BesideTest(ZORVIK_BINARY), "--home", home.Path().string(), "--record", "/dev/full"},
                         {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
   const std::string id = zt::WaitForWindow(x, pid);
   ASSERT_FALSE(id.empty()) << "no window came up: the game must go on without its recording";
@@ -225,11 +226,12 @@ TEST(Recording, AWindowsAdsReplayToTheSameState) {
   zt::XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
   zt::TempHome home, replayHome;
-  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "recorded-ads";
+  const fs::path shots = fs::path(zt::BesideTest(ZORVIK_WINDOW_SHOTS)) / "recorded-ads";
   fs::create_directories(shots);
   const fs::path recording = shots / "play.txt";
-  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string(), "--seed", "4", "--record", recording.string()},
-                        {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, shots / "window.log");
+  pid_t pid = zt::Spawn(
+      {zt::BesideTest(ZORVIK_BINARY), "--home", home.Path().string(), "--seed", "4", "--record", recording.string()},
+      {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, shots / "window.log");
   const std::string id = zt::WaitForWindow(x, pid);
   ASSERT_FALSE(id.empty()) << "no window came up";
   auto click = [&](zk::Vec2 design) { zt::ClickDesign(x, id, design); };
@@ -264,7 +266,7 @@ TEST(Recording, AWindowsAdsReplayToTheSameState) {
   ASSERT_EQ(zt::WaitExit(pid, 20s), 0);
   const std::string recorded = ReadAll(recording);
 
-  const std::string replay = zt::Capture(std::string(ZORVIK_BINARY) + " --headless --home " +
+  const std::string replay = zt::Capture(zt::BesideTest(ZORVIK_BINARY) + " --headless --home " +
                                          replayHome.Path().string() + " --script " + recording.string());
   std::ofstream(shots / "replay.txt") << replay;
   const std::string windowState = LastJson(recorded, "#");

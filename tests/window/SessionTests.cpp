@@ -17,6 +17,7 @@
 
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/Replayed.h"
@@ -62,11 +63,11 @@ TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
   zt::TempHome dir;
   const fs::path home = dir.Path() / "home", windowHome = dir.Path() / "window-home";
-  const fs::path shots = fs::path(ZORVIK_WINDOW_SHOTS) / "session";
+  const fs::path shots = fs::path(zt::BesideTest(ZORVIK_WINDOW_SHOTS)) / "session";
   fs::create_directories(shots);
   const fs::path recording = shots / "play.txt";
-  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.string(), "--seed", std::to_string(kSeed), "--set", everyAd,
-                         "--record", recording.string()},
+  pid_t pid = zt::Spawn({zt::BesideTest(ZORVIK_BINARY), "--home", home.string(), "--seed", std::to_string(kSeed),
+                         "--set", everyAd, "--record", recording.string()},
                         {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, shots / "window.log");
   const std::string id = zt::WaitForWindow(x, pid);
   ASSERT_FALSE(id.empty()) << "no window came up";
@@ -140,7 +141,7 @@ TEST(Session, SavesSharesAndAdsInTheWindowReplayToTheSameStateAndLines) {
   const std::string saved = "\"Capture.path\": \"" + (home / "Pictures" / "Zorvik").string();
   EXPECT_NE(windowState.find(saved), std::string::npos) << "the window saved no picture: " << windowState;
   fs::rename(home, windowHome);
-  const std::string replay = zt::Capture(std::string(ZORVIK_BINARY) + " --headless --home " + home.string() +
+  const std::string replay = zt::Capture(zt::BesideTest(ZORVIK_BINARY) + " --headless --home " + home.string() +
                                          " --script " + recording.string());
   std::ofstream(shots / "replay.txt") << replay;
   EXPECT_EQ(LastJson(replay, ""), windowState);

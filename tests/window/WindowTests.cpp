@@ -25,6 +25,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextInput.h"
 #include "tests/image/Decode.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Harness.h"
 #include "tests/window/Replayed.h"
@@ -52,7 +53,7 @@ const char* MissingTool() {
 
 // Where a test keeps its screenshots, in the build folder.
 fs::path ShotsFolder(const char* test) {
-  fs::path dir = fs::path(ZORVIK_WINDOW_SHOTS) / test;
+  fs::path dir = fs::path(zt::BesideTest(ZORVIK_WINDOW_SHOTS)) / test;
   fs::create_directories(dir);
   return dir;
 }
@@ -165,7 +166,7 @@ class Window {
  public:
   Window(const XServer& x, const std::vector<std::string>& args, const fs::path& log, std::vector<std::string> env = {})
       : x_(x) {
-    std::vector<std::string> full{ZORVIK_BINARY};
+    std::vector<std::string> full{zt::BesideTest(ZORVIK_BINARY)};
     full.insert(full.end(), args.begin(), args.end());
     env.push_back("DISPLAY=" + x.Display());
     env.push_back("SDL_AUDIODRIVER=dummy");
@@ -289,7 +290,7 @@ void ToTheLowestGrade(Window& window, const fs::path& shots) {
 
 TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameState) {
   if (const char* tool = MissingTool()) GTEST_SKIP() << tool << " is missing: ./zorvik.sh test installs it";
-  const fs::path shots = ZORVIK_WINDOW_SHOTS;
+  const fs::path shots = zt::BesideTest(ZORVIK_WINDOW_SHOTS);
   fs::create_directories(shots);
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
@@ -351,7 +352,7 @@ TEST(Window, APlayerPlaysARunWithMouseAndKeysAndTheRecordingReplaysToTheSameStat
   for (const char* input : {"key tab", "type Kim", "key enter", "pointer down", "pointer up", "screen 520x980"})
     EXPECT_NE(recorded.find(input), std::string::npos) << "no " << input << " in the recording";
 
-  std::string replay = Capture(std::string(ZORVIK_BINARY) + " --headless --home " + replayHome.Path().string() +
+  std::string replay = Capture(zt::BesideTest(ZORVIK_BINARY) + " --headless --home " + replayHome.Path().string() +
                                " --script " + recording.string());
   std::ofstream(shots / "replay.txt") << replay;
   std::string windowState, replayState;
@@ -514,7 +515,7 @@ TEST(Window, ADisplayOutOfReachGivesTheGamesOneLineAndExitCode2) {
   ASSERT_FALSE(display.empty());
   zt::TempHome home;
   const fs::path out = home.Path() / "out.txt";
-  pid_t pid = zt::Spawn({ZORVIK_BINARY, "--home", home.Path().string()},
+  pid_t pid = zt::Spawn({zt::BesideTest(ZORVIK_BINARY), "--home", home.Path().string()},
                         {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="}, out);
   EXPECT_EQ(zt::WaitExit(pid, 60s), 2);
   std::ifstream file(out);
