@@ -1,8 +1,27 @@
 #include "platform/render/Blitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zk::render {
+
+namespace {
+
+// An opaque fill on the surface SDL draws on, done by hand: the browser build's SDL fills a
+// pixel at a time, and a board's backdrop is a whole screen of fills.
+void FillDirect(SDL_Renderer* renderer, SDL_Surface* target, const DrawOp& op, const SDL_Rect& clip) {
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  SDL_Rect inClip{}, hit{};
+  if (!SDL_IntersectRect(&clip, &bounds, &inClip) || !SDL_IntersectRect(&op.dst, &inClip, &hit)) return;
+  const Uint32 pixel = SDL_MapRGBA(target->format, static_cast<uint8_t>(op.color >> 24),
+                                   static_cast<uint8_t>(op.color >> 16), static_cast<uint8_t>(op.color >> 8), 255);
+  SDL_RenderFlush(renderer);  // what SDL has queued lands first
+  const int pitch = target->pitch / 4;
+  uint32_t* row = static_cast<uint32_t*>(target->pixels) + hit.y * pitch + hit.x;
+  for (int y = 0; y < hit.h; ++y, row += pitch) std::fill_n(row, hit.w, pixel);
+}
+
+}  // namespace
 
 Blitter::Blitter(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
@@ -176,6 +195,10 @@ void Blitter::Run(const SDL_Rect& area, const std::vector<DrawOp>& ops) {
          b = static_cast<uint8_t>(op.color >> 8), a = static_cast<uint8_t>(op.color);
     switch (op.how) {
       case DrawOp::Fill:
+        if (direct && a == 255) {
+          FillDirect(renderer_, direct, op, clip);
+          break;
+        }
         // An opaque fill replaces what is there, as its blend would: the plain fill is far cheaper.
         SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);

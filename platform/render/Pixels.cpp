@@ -540,6 +540,8 @@ void BlendRows(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchP
   static const bool avx2 = detail::HasAvx2();
   if (avx2) return detail::BlendRowsAvx2(src, srcPitchPx, dst, dstPitchPx, w, h);
   return detail::BlendRowsSse2(src, srcPitchPx, dst, dstPitchPx, w, h);
+#elif defined(__wasm_simd128__)
+  detail::BlendRowsWasm(src, srcPitchPx, dst, dstPitchPx, w, h);
 #else
   detail::BlendRowsPlain(src, srcPitchPx, dst, dstPitchPx, w, h);
 #endif

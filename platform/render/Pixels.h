@@ -61,6 +61,9 @@ void BlendRowsSse2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPi
 void BlendRowsAvx2(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
 bool HasAvx2();
 #endif
+#if defined(__wasm_simd128__)
+void BlendRowsWasm(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+#endif
 SurfacePtr ResampleRgbaPlain(const uint8_t* rgba, int w, int h, int dstW, int dstH);
 #if defined(__x86_64__)
 SurfacePtr ResampleRgbaSse2(const uint8_t* rgba, int w, int h, int dstW, int dstH);
