@@ -4,6 +4,9 @@
 //                     bare first frame and the bare first screen (bare_screen: texts,
 //                     a picture and the audio device, as the game's first frame has them);
 //                     argument 1: with SDL's dummy sound device, so that the music plays
+//   MemoryOverRuns    memory of the game played in the window by real clicks: on the main screen,
+//                     then over it after a perfect run of 103 finds (at the result screen and back
+//                     on the main screen) and after a second run in the same window
 // Ratios against the bare program are the figures to read; absolute times move with the machine.
 // The frame costs beside a bare loop are in render_bench.
 #include <benchmark/benchmark.h>
@@ -13,9 +16,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "platform/ui/Layout.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/Replayed.h"
 #include "tests/window/XSession.h"
 
 namespace {
@@ -155,6 +162,157 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["ratio_MiB_screen"] = screenMiB > 0 ? gameMiB / screenMiB : 0;
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kSecond);
+
+// ---- memory over runs played in the window ----
+
+// The process's memory as the kernel counts it, in MiB: all of it resident (VmRSS), its anonymous
+// part (RssAnon: the heap and the pixels kept, without the mapped libraries and font files, which
+// come and go with the page cache) and the peak (VmHWM).
+struct Resident {
+  double rss = 0, anon = 0, peak = 0;
+};
+
+Resident ReadResident(pid_t pid) {
+  Resident r;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  auto mib = [](const std::string& line, size_t name) { return std::stod(line.substr(name)) / 1024.0; };
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) r.rss = mib(line, 6);
+    if (line.starts_with("RssAnon:")) r.anon = mib(line, 8);
+    if (line.starts_with("VmHWM:")) r.peak = mib(line, 6);
+  }
+  return r;
+}
+
+// Plays the window by real clicks at the places where a game in step, of the same seed, has its
+// cards and buttons; the window's own log says when a touch was taken.
+class WindowPlayer {
+ public:
+  WindowPlayer(const zt::XServer& x, std::string id, fs::path log, zt::GameFixture& game)
+      : x_(x), id_(std::move(id)), log_(std::move(log)), game_(game) {}
+
+  size_t Count(const std::string& line) const { return zt::Occurrences(zt::ReadAll(log_), line); }
+
+  // Acts until the log holds one more `line` than now; after each act it waits `settle` for the
+  // line, so that an act that worked is not repeated.
+  bool More(const std::string& line, const std::function<void()>& act, std::chrono::milliseconds settle = 500ms) {
+    const size_t want = Count(line) + 1;
+    for (auto end = Clock::now() + 30s; Clock::now() < end;) {
+      if (act) act();
+      for (auto until = Clock::now() + settle; Clock::now() < until; std::this_thread::sleep_for(20ms))
+        if (Count(line) >= want) return true;
+    }
+    return false;
+  }
+
+  void Click(zk::SceneObject& node) {
+    zk::ApplyGridLayouts(game_.GetScene().Root());
+    zt::ClickDesign(x_, id_, zk::WorldBox(node).center);
+  }
+  void Back() { x_.Run("xdotool key --window " + id_ + " Escape"); }
+
+  // From the start button through 103 finds to the result screen; the error, or empty.
+  std::string PerfectRun() {
+    const std::string board = " / currentPair : 0 / levelcards : 2 / ";
+    if (!More(board, [&] { Click(*game_.GetScene().FindObject("StartButton")); })) return "Start did not start";
+    if (!game_.Press("StartButton") || !game_.Press("NextButton")) return "the game in step did not start";
+    game_.Wait(1.0);
+    // Any touch on the memorise screen goes on to the quest; a touch before its grid is taken
+    // reaches nothing, and is made again.
+    zt::ClickDesign(x_, id_, {540, 1650});
+    std::this_thread::sleep_for(1s);
+    for (int find = 0; find < 103; ++find) {
+      zk::SceneObject* newest = game_.Newest();
+      if (!newest) return "no newest card in step at find " + std::to_string(find);
+      // Touches while the next step is pending are dropped: the click is made until one is taken.
+      if (!More(
+              "D 정답\n", [&] { Click(*newest); }, 400ms))
+        return "find " + std::to_string(find) + " not taken";
+      if (Count("\nD 오답\n") > 0) return "a wrong card at find " + std::to_string(find);
+      if (!game_.Select(newest)) return "the game in step took no touch";
+      game_.Wait(1.2);
+      std::this_thread::sleep_for(900ms);  // the window's next step comes a second after the find
+    }
+    game_.Wait(2.0);
+    if (game_.Memory().correctCnt != 103 || !game_.Game().ResultUI->ActiveSelf())
+      return "the game in step did not reach the result screen";
+    std::this_thread::sleep_for(3s);  // the end's second, the result screen coming up
+    return {};
+  }
+
+  // Home from the result screen; an interstitial that shows on the way is closed with Back.
+  std::string Home() {
+    const std::string board = " / currentPair : 0 / levelcards : 2 / ";
+    const size_t shown = Count("D Showing interstitial ad.\n");
+    if (!More(board, [&] { Click(*game_.GetScene().FindObject("HomeButton")); })) return "Home did not go home";
+    game_.ClearLines();
+    if (!game_.Press("HomeButton")) return "the game in step did not go home";
+    game_.Frames(2);
+    if (game_.HasLine("D Showing interstitial ad.")) {
+      game_.Network().CloseShowing();
+      game_.Frames(2);
+      for (auto end = Clock::now() + 10s; Count("D Showing interstitial ad.\n") == shown && Clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+      if (!More("Interstitial Ad full screen content closed.", [&] { Back(); })) return "the interstitial stayed";
+    }
+    std::this_thread::sleep_for(5s);  // long enough for what is kept for a while to go
+    return {};
+  }
+
+ private:
+  const zt::XServer& x_;
+  std::string id_;
+  fs::path log_;
+  zt::GameFixture& game_;
+};
+
+void BM_MemoryOverRuns(benchmark::State& state) {
+  if (!HaveXvfb(state)) return;
+  soundDriver = state.range(0) == 1 ? "dummy" : "";
+  constexpr unsigned long long kSeed = 1;
+  zt::XServer x;
+  Resident main, result1, back1, result2, back2;
+  for (auto _ : state) {
+    zt::TempFolder home;
+    zt::GameOptions options;
+    options.seed = kSeed;
+    zt::GameFixture game(options);
+    Launched g = LaunchGame(x, home.Path());
+    const std::string id = zt::WaitForWindow(x, g.pid);
+    if (id.empty()) {
+      state.SkipWithError("no window came up");
+      Stop(g);
+      return;
+    }
+    game.Wait(3.0);
+    std::this_thread::sleep_for(3s);  // the splash is over, the main screen at rest
+    main = ReadResident(g.pid);
+    WindowPlayer player(x, id, home.Path() / ".local/state/zorvik/zorvik.log", game);
+    std::string error = player.PerfectRun();
+    result1 = ReadResident(g.pid);
+    if (error.empty()) error = player.Home();
+    back1 = ReadResident(g.pid);
+    if (error.empty()) error = player.PerfectRun();
+    result2 = ReadResident(g.pid);
+    if (error.empty()) error = player.Home();
+    back2 = ReadResident(g.pid);
+    Stop(g);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["main_screen_MiB"] = main.rss;
+  state.counters["run1_result_over_MiB"] = result1.rss - main.rss;
+  state.counters["run1_back_over_MiB"] = back1.rss - main.rss;
+  state.counters["run2_result_over_MiB"] = result2.rss - main.rss;
+  state.counters["run2_back_over_MiB"] = back2.rss - main.rss;
+  state.counters["main_screen_anon_MiB"] = main.anon;
+  state.counters["run1_back_anon_over_MiB"] = back1.anon - main.anon;
+  state.counters["run2_back_anon_over_MiB"] = back2.anon - main.anon;
+  state.counters["peak_over_MiB"] = back2.peak - main.rss;
+}
+BENCHMARK(BM_MemoryOverRuns)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
