@@ -12,6 +12,12 @@ runs="$build/fuzz-runs"
 rm -rf "$runs"
 mkdir -p "$runs"
 
+# An input may take 10 s of a whole processor; with more targets than processors each has a share.
+targets=$(find "$build/tests/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
+cores=$(nproc)
+timeout=$((10 * ((targets + cores - 1) / cores)))
+[ "$timeout" -ge 10 ] || timeout=10
+
 names=()
 pids=()
 for target in "$build"/tests/fuzz/fuzz_*; do
@@ -22,7 +28,7 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   [ -f "$here/$name.dict" ] && extra=("-dict=$here/$name.dict")
   # NAME.options: flags of that target's own, one a line (a longer input limit, say).
   [ -f "$here/$name.options" ] && mapfile -t -O "${#extra[@]}" extra < "$here/$name.options"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$runs/$name/" "$runs/$name/corpus" "$here/corpus/$name" \
     >"$runs/$name/log" 2>&1 &
   names+=("$name")
