@@ -36,7 +36,7 @@ var Module = {
 if (/(^|[?&])bench(=|&|$)/.test(location.search.slice(1))) {
   (function () {
     var params = new URLSearchParams(location.search);
-    var count = Math.max(1, Number(params.get("frames")) || 30);
+    var count = Math.max(1, Number(params.get("frames")) || 200);
     var framesPassed = function (n) {
       var until = Module.zk.frames + n;
       return new Promise(function (resolve) {

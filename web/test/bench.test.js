@@ -10,6 +10,6 @@ test("the page's benchmark builds the largest board and times its frames", async
   assert.equal(bench.error, undefined);
   assert.equal(bench.cards, 105);
   assert.equal(bench.frames, 2);
-  for (const figure of ["firstScreenMs", "mainScreenMs", "boardMs"])
+  for (const figure of ["firstScreenMs", "mainScreenMs", "boardMs", "firstVisitBytes"])
     assert.ok(Number.isFinite(bench[figure]) && bench[figure] > 0, `${figure}: ${bench[figure]}`);
 });

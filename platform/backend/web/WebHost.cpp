@@ -332,7 +332,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zk_text(const char* object) {
 }
 
 // The scene as it stands, drawn whole `count` times by the game's renderer into a software target
-// of the canvas's size, as the native render benchmark draws it: milliseconds a frame.
+// of the canvas's size, as the native render benchmark draws it: milliseconds a frame. The
+// browser compiles hot code at its best only after it has run a while, so the timed frames follow
+// half a second of untimed ones, as the native benchmark's last run follows its shorter ones.
 extern "C" EMSCRIPTEN_KEEPALIVE double zk_bench_frames(int count) {
   if (!zk::gHost || count <= 0) return -1;
   zk::Engine& engine = zk::gHost->Host().GetEngine();
@@ -347,6 +349,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double zk_bench_frames(int count) {
     zk::render::DrawState state;
     state.time = engine.Time().time;
     r.Draw(scene, state);  // its textures made once, as before the native steady frames
+    constexpr double kWarmMs = 500;
+    for (const double warm = emscripten_get_now(); emscripten_get_now() - warm < kWarmMs;) r.Draw(scene, state);
     const double start = emscripten_get_now();
     for (int i = 0; i < count; ++i) r.Draw(scene, state);
     ms = (emscripten_get_now() - start) / count;
