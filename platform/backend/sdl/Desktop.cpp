@@ -170,6 +170,18 @@ bool Waker::Took(const SDL_Event& e) {
 
 // SDL connects to the display before any thread of ours starts: opening the X input method reads
 // the locale's compose table a character at a time, several times slower once stdio locks.
+DesktopHost::SdlStart::SdlStart() {
+  // A display named but out of reach (its server gone, a forwarded session over): only X is
+  // tried, or SDL goes on to Wayland, whose library prints a line of its own, then draws nowhere.
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* driverAsked = SDL_getenv("SDL_VIDEODRIVER");
+  xAlone = x && *x && !(wayland && *wayland) && !(driverAsked && *driverAsked);
+  if (xAlone) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over an empty variable
+  up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!up) error = SDL_GetError();
+}
+
 DesktopHost::DesktopHost(const LaunchSettings& settings, const DesktopOptions& options)
     : settings_(settings),
       options_(options),
@@ -178,17 +190,7 @@ DesktopHost::DesktopHost(const LaunchSettings& settings, const DesktopOptions& o
       // A recording's ads follow the frames, as a replay's do.
       network_(recording_ ? ads::SimulatedNetwork::Clock::Script : ads::SimulatedNetwork::Clock::Real,
                settings.adsAppId),
-      launch_(settings) {
-  // A display named but out of reach (its server gone, a forwarded session over): only X is
-  // tried, or SDL goes on to Wayland, whose library prints a line of its own, then draws nowhere.
-  const char* x = SDL_getenv("DISPLAY");
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  const char* driverAsked = SDL_getenv("SDL_VIDEODRIVER");
-  xAlone_ = x && *x && !(wayland && *wayland) && !(driverAsked && *driverAsked);
-  if (xAlone_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over an empty variable
-  sdlUp_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (!sdlUp_) sdlError_ = SDL_GetError();
-}
+      launch_(settings) {}
 
 DesktopHost::~DesktopHost() {
   if (app_) {
@@ -276,10 +278,10 @@ std::unique_ptr<AppInstance> DesktopHost::Build() {
 
 int DesktopHost::OpenWindow() {
   const std::string& appName = settings_.app.name;
-  if (!sdlUp_ && xAlone_)
+  if (!sdlStart_.up && sdlStart_.xAlone)
     return NoDisplay(appName, "DISPLAY=" + ReasonLine(SDL_getenv("DISPLAY")) + " cannot be reached");
-  if (!sdlUp_) {
-    SDL_SetError("%s", sdlError_.c_str());
+  if (!sdlStart_.up) {
+    SDL_SetError("%s", sdlStart_.error.c_str());
     return Fail(appName, "cannot open a window");
   }
   // With no display SDL falls back to drawing nowhere; unless that was asked for, say so.

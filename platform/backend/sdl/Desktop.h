@@ -131,9 +131,13 @@ class DesktopHost {
     ~SinkReset() { SetLogSink(nullptr); }
   } sinkReset_;    // once everything that may log has gone
   SdlWindow sdl_;  // before what holds SDL textures, so that it goes after them
-  bool sdlUp_ = false;
-  bool xAlone_ = false;
-  std::string sdlError_;
+  // SDL connects to the display before any member below starts a thread (the ad network does).
+  struct SdlStart {
+    SdlStart();
+    bool up = false;
+    bool xAlone = false;
+    std::string error;
+  } sdlStart_;
   SdlAudioOutput audio_;
   DesktopServices services_;
   ads::SimulatedNetwork network_;
