@@ -61,23 +61,75 @@ std::optional<FontCoverage::Tables> FontCoverage::FindTables(uint32_t face) {
 void FontCoverage::ReadUnicodeMap(uint32_t cmap) {
   std::optional<uint32_t> maps = U16(cmap + 2);
   if (!maps) return;
-  // The text library takes the first full Unicode map (Windows, UCS-4); only its format 12 is read here.
+  // The text library takes the first full Unicode map (Windows, UCS-4); failing that, the first
+  // Windows Unicode, Windows symbol, ISO Unicode or Apple Unicode one. Formats 12 and 4 are read
+  // here; a symbol map (whose characters the library moves) is left to the library.
+  std::optional<uint32_t> full, other;
+  bool otherIsSymbol = false;
   for (uint32_t i = 0; i < *maps; ++i) {
     std::optional<uint32_t> platform = U16(cmap + 4 + 8 * i), encoding = U16(cmap + 6 + 8 * i),
                             offset = U32(cmap + 8 + 8 * i);
     if (!platform || !encoding || !offset) return;
-    if (*platform != 3 || *encoding != 10) continue;
-    std::optional<uint32_t> format = U16(cmap + *offset), count = U32(cmap + *offset + 12);
-    if (!format || *format != 12 || !count) return;
-    groupsAt_ = cmap + *offset + 16;
+    if (*platform == 3 && *encoding == 10 && !full) full = *offset;
+    bool unicode = (*platform == 3 && *encoding <= 1) || (*platform == 2 && *encoding == 1) || *platform == 0;
+    if (unicode && !other) {
+      other = *offset;
+      otherIsSymbol = *platform == 3 && *encoding == 0;
+    }
+  }
+  if (!full && (!other || otherIsSymbol)) return;
+  const uint32_t at = cmap + (full ? *full : *other);
+  std::optional<uint32_t> format = U16(at);
+  if (!format) return;
+  if (*format == 12) {
+    std::optional<uint32_t> count = U32(at + 12);
+    if (!count) return;
+    groupsAt_ = at + 16;
     groupCount_ = *count;
     usable_ = true;
-    return;
+  } else if (*format == 4) {
+    std::optional<uint32_t> twice = U16(at + 6);
+    if (!twice || *twice < 2) return;
+    segmentsAt_ = at + 14;
+    segmentCount_ = *twice / 2;
+    usable_ = true;
   }
+}
+
+// Format 4: segments of 16-bit characters, found by their last character; a segment maps by an
+// offset, or through an array of glyphs that lies after its entry in the offsets' list.
+std::optional<bool> FontCoverage::HasInSegments(uint32_t cp) {
+  if (cp > 0xFFFF) return false;
+  const uint32_t ends = segmentsAt_, starts = ends + 2 * segmentCount_ + 2, deltas = starts + 2 * segmentCount_,
+                 ranges = deltas + 2 * segmentCount_;
+  uint32_t lo = 0, hi = segmentCount_;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    std::optional<uint32_t> end = U16(ends + 2 * mid);
+    if (!end) return std::nullopt;
+    if (*end < cp)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo == segmentCount_) return false;
+  std::optional<uint32_t> start = U16(starts + 2 * lo), delta = U16(deltas + 2 * lo), range = U16(ranges + 2 * lo);
+  if (!start || !delta || !range) return std::nullopt;
+  if (cp < *start) return false;
+  uint32_t id = 0;
+  if (*range == 0) {
+    id = (cp + *delta) & 0xFFFF;
+  } else {
+    std::optional<uint32_t> glyph = U16(ranges + 2 * lo + *range + 2 * (cp - *start));
+    if (!glyph) return std::nullopt;
+    id = *glyph == 0 ? 0 : (*glyph + *delta) & 0xFFFF;
+  }
+  return id != 0 && id < glyphCount_;
 }
 
 std::optional<bool> FontCoverage::Has(uint32_t cp) {
   if (!usable_) return std::nullopt;
+  if (segmentCount_) return HasInSegments(cp);
   // Groups of consecutive characters, sorted by their first.
   uint32_t lo = 0, hi = groupCount_;
   while (lo < hi) {

@@ -13,8 +13,8 @@ class FontCoverage {
  public:
   // The face at `index` of a font file or collection.
   FontCoverage(const std::string& path, long index);
-  // Whether the face maps the character to a glyph, as the text library reads it (its full
-  // Unicode map); none when the file is not laid out so that this can tell (then open the font).
+  // Whether the face maps the character to a glyph, as the text library reads it (the Unicode map
+  // it picks); none when the file is not laid out so that this can tell (then open the font).
   std::optional<bool> Has(uint32_t codePoint);
 
  private:
@@ -31,8 +31,10 @@ class FontCoverage {
   std::optional<uint32_t> FaceAt(uint32_t index);
   std::optional<Tables> FindTables(uint32_t face);
   void ReadUnicodeMap(uint32_t cmap);
+  std::optional<bool> HasInSegments(uint32_t codePoint);
   std::unique_ptr<std::FILE, Closer> file_;
   uint32_t groupsAt_ = 0, groupCount_ = 0, glyphCount_ = 0;
+  uint32_t segmentsAt_ = 0, segmentCount_ = 0;  // a 16-bit map's, when that is the one read
   bool usable_ = false;
 };
 
