@@ -142,4 +142,8 @@ Box FitInside(const Box& box, PictureSize picture) {
   return inner;
 }
 
+std::string ScaledPictureKey(const PictureAsset& picture, int w, int h) {
+  return "pic|" + picture.file + "|" + std::to_string(w) + "x" + std::to_string(h);
+}
+
 }  // namespace zk::render

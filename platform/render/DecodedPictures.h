@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/image/PictureAsset.h"
 #include "platform/image/PngFile.h"
@@ -44,5 +45,7 @@ void ForgetDecodedAhead();
 uint64_t DecodeCount();
 // The largest box of the picture's proportions inside `box`, on the same centre.
 Box FitInside(const Box& box, PictureSize picture);
+// The name the texture cache knows the picture by, scaled to w x h.
+std::string ScaledPictureKey(const PictureAsset& picture, int w, int h);
 
 }  // namespace zk::render

@@ -173,14 +173,18 @@ const CachedTexture* FlatGroups::Remembered(const SceneObject& node, uint64_t ma
     return hit;
   }
   if (m.made == made)
-    if (CachedTexture* hit = cache_.Find(m.key, frame_)) {
+    if (CachedTexture* hit = cache_.Find(m.key, m.shown, frame_)) {
       m.shownAt = frame_;
+      // Used while the group shows, the pictures scaled for its parts are not idle: the keyboard
+      // passing over a board again finds each one made.
+      if (m.partsMade == made)
+        for (Memo::Part& part : m.parts) cache_.Find(part.key, part.ref, frame_);
       return hit;
     }
   // The size it was made ahead for has come.
   if (m.aheadMade == made)
     if (CachedTexture* hit = cache_.Find(m.aheadKey, frame_)) {
-      m.made = m.aheadMade, m.key = m.aheadKey, m.shownAt = frame_;
+      m.made = m.aheadMade, m.key = m.aheadKey, m.shownAt = frame_, m.shown = {};
       busy_ = true;
       return hit;
     }
@@ -211,8 +215,23 @@ CachedTexture* FlatGroups::Given(const SceneObject& node, const GroupPlan& plan,
     return t;
   }
   m.shownAt = frame_;
-  if (madeFor) m.made = plan.made, m.key = plan.key;
+  if (madeFor) m.made = plan.made, m.key = plan.key, m.shown = {};
   return t;
+}
+
+void FlatGroups::NoteParts(const SceneObject& node, const Image& face, const Box& box, float s, const DrawState& state,
+                           Memo& m) {
+  std::vector<Part> parts;
+  if (!CollectPictures(node, box, state, nullptr, parts) || parts.empty()) return;
+  GroupPlan plan;
+  plan.blank = BlankOf(face, box, s);
+  plan.made = MadeFrom(plan.blank, face, box, s, parts);
+  if (plan.made == m.partsMade) return;
+  Name(plan, face, box, s, parts);
+  m.parts.clear();
+  for (size_t i = 0; i < plan.sprites.size(); ++i)
+    m.parts.push_back({ScaledPictureKey(*plan.sprites[i], plan.placed[i].rect.w, plan.placed[i].rect.h), {}});
+  m.partsMade = plan.made;
 }
 
 const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face, const Box& box, float s,
@@ -221,7 +240,10 @@ const CachedTexture* FlatGroups::Make(const SceneObject& node, const Image& face
   if (&node == state.pressed || &node == state.focus) {
     // Drawn by its parts while it is pressed or focused, it still shows: its pictures stay held, or
     // every card the keyboard passes over would be decoded again.
-    if (auto memo = memo_.find(&node); memo != memo_.end()) memo->second.shownAt = frame_;
+    if (auto memo = memo_.find(&node); memo != memo_.end()) {
+      memo->second.shownAt = frame_;
+      NoteParts(node, face, box, s, state, memo->second);
+    }
     return nullptr;
   }
   std::vector<Part> parts;

@@ -106,13 +106,23 @@ class FlatGroups {
   struct Memo {
     uint64_t made = 0;  // what its texture was made from
     std::string key;
+    TextureRef shown;  // the texture `key` names, as last found
     // Its decoded pictures, for the next size: held while the group shows, let go soon after.
     std::vector<std::shared_ptr<const RgbaImage>> pictures;
     uint64_t shownAt = 0;
     uint64_t aheadMade = 0;  // the same for its next size
     std::string aheadKey;
     uint64_t aheadAt = 0;  // the frame that last made or found it ahead
+    // Its pictures as scaled for drawing it by its parts (focused or pressed), and what they show.
+    uint64_t partsMade = 0;
+    struct Part {
+      std::string key;
+      TextureRef ref;
+    };
+    std::vector<Part> parts;
   };
+  void NoteParts(const SceneObject& node, const Image& face, const Box& box, float scale, const DrawState& state,
+                 Memo& memo);
   std::unordered_map<const SceneObject*, Memo> memo_;   // by node; a stale node only misses
   std::unordered_map<std::string, SurfacePtr> blanks_;  // by size and face
 };

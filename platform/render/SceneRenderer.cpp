@@ -415,7 +415,7 @@ void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf
   Box inner = FitInside(box, *size);
   float s = viewport_.scale;
   int w = Px(inner.size.x * s), h = Px(inner.size.y * s);
-  std::string key = "pic|" + img.sprite->file + "|" + std::to_string(w) + "x" + std::to_string(h);
+  std::string key = ScaledPictureKey(*img.sprite, w, h);
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     // Scaled once here, so the frame is a plain copy however many nodes show it.

@@ -20,6 +20,14 @@ struct CachedTexture {
   uint64_t id = 0;  // set by the cache: no two textures it ever held share one
 };
 
+// Where a texture was found, for finding it again without its key: holds while the cache has
+// dropped nothing since (a key is a long string to hash, a hundred of them a frame).
+struct TextureRef {
+  CachedTexture* texture = nullptr;
+  uint64_t id = 0;
+  uint64_t drops = 0;
+};
+
 class TextureCache {
  public:
   CachedTexture* Find(const std::string& key, uint64_t frame) {
@@ -27,6 +35,13 @@ class TextureCache {
     if (it == entries_.end()) return nullptr;
     it->second.usedAt = frame;
     return &it->second;
+  }
+  // As Find(key), through `ref` while it holds; `ref` is then set to what was found.
+  CachedTexture* Find(const std::string& key, TextureRef& ref, uint64_t frame) {
+    CachedTexture* t = ref.texture && ref.drops == drops_ && ref.texture->id == ref.id ? ref.texture : Find(key, frame);
+    if (t) t->usedAt = frame;
+    ref = t ? TextureRef{t, t->id, drops_} : TextureRef{};
+    return t;
   }
   CachedTexture& Put(const std::string& key, CachedTexture value, uint64_t frame) {
     value.usedAt = frame;
@@ -42,6 +57,7 @@ class TextureCache {
     for (auto it = entries_.begin(); it != entries_.end();) {
       if (frame - it->second.usedAt > maxAge) {
         it = entries_.erase(it);
+        ++drops_;
         continue;
       }
       if (it->second.usedAt != frame) idle_.push_back(it);
@@ -51,7 +67,10 @@ class TextureCache {
     size_t kept = 0;
     for (auto it : idle_) {
       kept += static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height) * 4;
-      if (kept > idleBytes) entries_.erase(it);
+      if (kept > idleBytes) {
+        entries_.erase(it);
+        ++drops_;
+      }
     }
   }
 
@@ -59,6 +78,7 @@ class TextureCache {
   std::unordered_map<std::string, CachedTexture> entries_;
   std::vector<std::unordered_map<std::string, CachedTexture>::iterator> idle_;
   uint64_t ids_ = 0;
+  uint64_t drops_ = 0;  // entries erased so far: a ref set before the last one may point at nothing
 };
 
 }  // namespace zk::render

@@ -241,14 +241,19 @@ TEST(PictureLoading, AFileDamagedPastItsHeaderIsReportedOnceAndLeftOut) {
   EXPECT_TRUE(Screen(g, 540, 960) != intact) << "the title is left out";
 }
 
-// The board's pictures are decoded once: not again when the keyboard passes over every card (a
-// focused card is drawn by its parts), nor when every card shows the picture of its neighbour.
-TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
-  zt::RenderedGame g;  // a phone's size: the board's scaled pictures are more than the idle textures kept
+// A board of 41 cards at a phone's size: its scaled pictures are more than the idle textures kept.
+std::vector<zk::SceneObject*> BoardOf41(zt::RenderedGame& g) {
   g.ToQuestView();
   while (g.Component<MemoryController>().levelcards < 40) g.Game().CallOperation("MemoryController", "NextStep");
   g.Frames(60);
-  const std::vector<zk::SceneObject*> cards = g.Game().QuestCards();
+  return g.Game().QuestCards();
+}
+
+// The board's pictures are decoded once: not again when the keyboard passes over every card (a
+// focused card is drawn by its parts), nor when every card shows the picture of its neighbour.
+TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
+  zt::RenderedGame g;
+  const std::vector<zk::SceneObject*> cards = BoardOf41(g);
   ASSERT_GE(cards.size(), 40u);
   zk::render::DrawState s;
   s.time = g.GetEngine().Time().time;
@@ -276,6 +281,30 @@ TEST(PictureLoading, ABoardDecodesItsPicturesOnceWhateverMovesOverIt) {
     g.Draw(s);
   }
   EXPECT_EQ(zk::render::DecodeCount() - start, 0u) << "every picture moved one card along, again and again";
+}
+
+// A focused card is drawn by its parts, its picture scaled for it: the keyboard passing over the
+// board again finds every texture of each frame made already, none scaled or composed again.
+TEST(PictureLoading, TheKeyboardPassingOverABoardAgainMakesNothingAgain) {
+  zt::RenderedGame g;
+  const std::vector<zk::SceneObject*> cards = BoardOf41(g);
+  ASSERT_GE(cards.size(), 40u);
+  zk::render::DrawState s;
+  s.time = g.GetEngine().Time().time;
+  auto texturesOf = [&](zk::SceneObject* focused) {
+    s.focus = focused;
+    g.Renderer().Record(g.Scene(), s);
+    std::vector<uint64_t> ids;
+    for (const zk::render::DrawOp& op : g.Renderer().Recorded())
+      if (op.texture) ids.push_back(op.id);
+    g.Renderer().DrawRecorded();
+    return ids;
+  };
+  std::vector<std::vector<uint64_t>> first;
+  for (zk::SceneObject* c : cards) first.push_back(texturesOf(c));
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < cards.size(); ++i)
+      EXPECT_EQ(texturesOf(cards[i]), first[i]) << "card " << i << " focused again, pass " << pass + 2;
 }
 
 }  // namespace
