@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/backend/sdl/TestAds.h"
 #include "platform/base/Escape.h"
@@ -32,6 +35,9 @@ constexpr Uint32 kFrameMs = 16;
 constexpr double kOverlayRefresh = 0.25;                           // seconds between draws for a notice alone
 constexpr Uint32 kCaretMs = 530;                                   // the caret shows this long, then hides as long
 constexpr Uint32 kKeepDecodedAheadMs = 5000;  // after the first frame: pictures decoded ahead wait this long
+// A rest this long after this many frames gives the heap's freed pages back.
+constexpr double kTrimAfterRest = 0.25;
+constexpr int kTrimAfterFrames = 30;
 
 int Fail(const std::string& app, const char* what) {
   std::fprintf(stderr, "%s: %s: %s\n", app.c_str(), what, SDL_GetError());
@@ -438,6 +444,7 @@ void DesktopHost::Draw() {
 
 void DesktopHost::Presented() {
   SDL_RenderPresent(sdl_.renderer);
+  ++presentedSinceTrim_;
   // For the log only (a recording's lines are the game's): how long the window took to show.
   if (!shown_) {
     log_->Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
@@ -468,6 +475,14 @@ void DesktopHost::Rest() {
   Uint32 spent = SDL_GetTicks() - frameStart_;
   std::optional<double> rest = RestFor();
   if (!rest || *rest * 1000 > kFrameMs) {
+#if defined(__GLIBC__)
+    // glibc keeps the pages of what a board freed (its pictures' pixels, all sizes) inside the heap,
+    // among what is still held, where free() cannot give them back: the window gets them back at rest.
+    if ((!rest || *rest > kTrimAfterRest) && presentedSinceTrim_ >= kTrimAfterFrames) {
+      malloc_trim(0);
+      presentedSinceTrim_ = 0;
+    }
+#endif
     // A millisecond late rather than early, so that what is due is due when the frame runs.
     int ms = rest ? static_cast<int>(std::ceil(*rest * 1000)) + 1 : -1;
     Uint64 from = SDL_GetPerformanceCounter();

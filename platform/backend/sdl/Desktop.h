@@ -165,6 +165,7 @@ class DesktopHost {
   uint32_t frameStart_ = 0;
   bool shown_ = false;
   uint32_t shownAt_ = 0;  // while pictures decoded ahead may wait for their first frame
+  int presentedSinceTrim_ = 0;
 };
 
 }  // namespace zk
