@@ -141,11 +141,23 @@ joined() {
 }
 
 # Each build's tests get a temporary folder of their own: two builds' tests run at the same time.
+# ctest starts the longest tests first when it knows their times from an earlier run; a clean
+# clone has none, so each preset's times are kept where ccache keeps its cache.
 run_tests() {
-  local tmp status=0
+  local preset=$1 tmp status=0
+  local costs="build/$preset/Testing/Temporary/CTestCostData.txt"
+  local kept="${XDG_CACHE_HOME:-$HOME/.cache}/zorvik/test-times/$preset.txt"
+  if [ ! -f "$costs" ] && [ -f "$kept" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "$kept" "$costs"
+  fi
   tmp=$(mktemp -d /tmp/zorvik-test-XXXXXX)
   TMPDIR=$tmp TEST_TMPDIR=$tmp ctest --preset "$@" || status=$?
   rm -rf "$tmp"
+  if [ -f "$costs" ]; then
+    mkdir -p "$(dirname "$kept")"
+    cp "$costs" "$kept.$$" && mv "$kept.$$" "$kept"
+  fi
   return $status
 }
 
