@@ -227,7 +227,9 @@ namespace {
 // How many of pieces[from, end) the line can take after `line`, as adding them one at a time until
 // one does not fit would find, with far fewer measurements: a longer line is never narrower, so
 // the count is searched for, starting where `guess` says (most texts fit at once; a paragraph's
-// lines hold about as many pieces as the line before).
+// lines hold about as many pieces as the line before). Each measurement costs the length of the
+// line it tries, so the search stays among counts near the answer: a text that does not fit at
+// once is searched from its start, not from its end.
 size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std::string_view>& pieces, size_t from,
                size_t guess) {
   const size_t most = pieces.size() - from;
@@ -247,6 +249,15 @@ size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std
         break;
       }
       yes = next;
+    }
+  } else if (probe == most) {
+    no = probe;
+    for (size_t step = 1; yes + step < no; step *= 2) {
+      if (!fits(yes + step)) {
+        no = yes + step;
+        break;
+      }
+      yes += step;
     }
   } else {
     no = probe;
@@ -288,7 +299,8 @@ void WrapParagraph(Measurer& measure, std::string_view para, std::vector<std::st
   for (size_t i = 0; i < pieces.size() && lines.size() < enough;) {
     size_t taken = maxWidth <= 0 ? pieces.size() - i : Fitting(measure, line, pieces, i, guess);
     for (size_t k = i; k < i + taken; ++k) line.append(pieces[k]);
-    if (taken > 0) guess = taken;
+    // Taking none is a guess too: the next search starts near this line's count, not at the end.
+    guess = taken;
     i += taken;
     if (i == pieces.size()) break;
     // The piece that does not fit starts the next line.

@@ -311,8 +311,11 @@ TEST(Wrap, EveryTextOfTheTableBreaksAsMeasuringEveryCandidateLineBroke) {
   std::vector<std::pair<std::string_view, std::string_view>> all;  // language, text
   for (const texts::TextSet& set : texts::Sets())
     for (const auto& [slot, text] : set.texts) all.emplace_back(set.language, text);
-  for (std::string_view extra : {"Supercalifragilisticexpialidocious and so on, and so forth", "a  b   c    d",
-                                 "\U0001F34E \U0001F34E\U0001F34E apple \U0001F34E pear\n\nplum", "   ", ""})
+  for (std::string_view extra :
+       {"Supercalifragilisticexpialidocious and so on, and so forth", "a  b   c    d",
+        "\U0001F34E \U0001F34E\U0001F34E apple \U0001F34E pear\n\nplum", "   ", "",
+        // A word too wide to start, then a word or an emoji to a line.
+        "Remembering abc \U0001F44D\U0001F3FD abc \U0001F44D\U0001F3FD abc \U0001F44D\U0001F3FD abc"})
     all.emplace_back("English", extra);
   size_t compared = 0, wrapped = 0;
   for (const auto& [language, text] : all)
