@@ -42,14 +42,20 @@ RunMetrics Measure(FontSet& fonts, const Run& run, const TextStyle& style) {
   return m;
 }
 
+// A run is measured and drawn alike wherever in a text it comes.
+std::string KeyOf(const Run& run) {
+  std::string key{static_cast<char>(run.face), static_cast<char>(run.Rtl())};
+  key += run.text;
+  return key;
+}
+
 // What one text's layout has measured: wrapping asks for the same runs again and again (each
 // candidate line holds the last one), and drawing asks for the lines it settled on.
 class Measurer {
  public:
   Measurer(FontSet& fonts, const TextStyle& style) : fonts_(fonts), style_(style) {}
   const RunMetrics& Of(const Run& run) {
-    std::string key{static_cast<char>(run.face), static_cast<char>(run.Rtl())};
-    key += run.text;
+    std::string key = KeyOf(run);
     auto it = runs_.find(key);
     if (it == runs_.end()) it = runs_.emplace(std::move(key), Measure(fonts_, run, style_)).first;
     return it->second;
@@ -542,9 +548,13 @@ std::vector<std::string> ShownLines(FontSet& fonts, std::string_view text, const
 namespace {
 
 struct DrawnPiece {
-  SurfacePtr surface;
+  SDL_Surface* surface = nullptr;  // kept in the layout's drawn runs
   int x = 0, ascent = 0;
 };
+
+// Runs drawn once for the whole text: a word or emoji that comes again on other lines is the
+// same picture (an emoji is scaled from its one size, which costs more than drawing it).
+using DrawnRuns = std::unordered_map<std::string, SurfacePtr>;
 
 struct DrawnLine {
   std::vector<DrawnPiece> pieces;
@@ -564,7 +574,7 @@ SurfacePtr DrawRun(TTF_Font* font, const Run& run, float scale, SDL_Color color)
 }
 
 // One line's runs drawn, in the order they show from left to right.
-DrawnLine SetLine(Measurer& measure, const std::string& s, TTF_Font* base) {
+DrawnLine SetLine(Measurer& measure, DrawnRuns& drawn, const std::string& s, TTF_Font* base) {
   FontSet& fonts = measure.Fonts();
   const TextStyle& style = measure.Style();
   const SDL_Color color{style.color.r, style.color.g, style.color.b, 255};
@@ -585,7 +595,10 @@ DrawnLine SetLine(Measurer& measure, const std::string& s, TTF_Font* base) {
     // The face is set to the text's size again: a face is one font, resized as texts ask.
     TTF_Font* font = fonts.Get(run.face, style.bold, style.pixelSize);
     if (!m.font || !font) continue;
-    line.pieces.push_back({DrawRun(font, run, m.scale, color), line.width, m.ascent});
+    std::string key = KeyOf(run);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) it = drawn.emplace(std::move(key), DrawRun(font, run, m.scale, color)).first;
+    line.pieces.push_back({it->second.get(), line.width, m.ascent});
     // The text's end is the last run's: its left edge when that run goes right to left.
     if (index + 1 == runs.size()) line.end = run.Rtl() ? line.width : line.width + m.width;
     line.width += m.width;
@@ -616,7 +629,7 @@ void Compose(TextBlock& block, const std::vector<DrawnLine>& lines, TextAlign al
     // Every run sits on the line's one baseline, whatever face it came from.
     int baseline = tl.y + (tl.height - lines[i].ascent - lines[i].descent) / 2 + lines[i].ascent;
     for (const DrawnPiece& p : lines[i].pieces)
-      if (p.surface) BlendOver(block.surface.get(), p.surface.get(), tl.x + p.x, baseline - p.ascent);
+      if (p.surface) BlendOver(block.surface.get(), p.surface, tl.x + p.x, baseline - p.ascent);
   }
 }
 
@@ -632,8 +645,9 @@ TextBlock LayOutText(FontSet& fonts, const Excerpt& shown, const TextStyle& styl
   TTF_Font* base = fonts.Get(Face::Sans, style.bold, style.pixelSize);
   const int baseSkip = base ? TTF_FontLineSkip(base) : style.pixelSize;
   Measurer measure(fonts, style);
+  DrawnRuns drawn;
   std::vector<DrawnLine> lines;
-  for (const std::string& s : Lines(measure, shown)) lines.push_back(SetLine(measure, s, base));
+  for (const std::string& s : Lines(measure, shown)) lines.push_back(SetLine(measure, drawn, s, base));
   // The text's pictures are drawn now: their glyphs would only be kept for the next emoji.
   fonts.DropEmojiGlyphs();
   Stack(block, lines, baseSkip);

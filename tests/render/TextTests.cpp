@@ -1,6 +1,7 @@
 // Text: wrapped inside its box, set in whichever Noto face has each character, never markup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -334,6 +335,37 @@ TEST(Wrap, EveryTextOfTheTableBreaksAsMeasuringEveryCandidateLineBroke) {
       }
   EXPECT_EQ(compared, all.size() * 3 * 9);
   EXPECT_GT(wrapped, compared / 3) << "most cases break somewhere";
+}
+
+// Each line of a block is drawn as its text alone would be, whatever the lines before it drew.
+TEST(Wrap, AWordOrEmojiThatComesAgainIsDrawnOnEveryLineAsItIsAlone) {
+  zk::render::TextStyle style;
+  style.pixelSize = 44;
+  style.maxWidth = 90;
+  const std::string emoji = "\U0001F44D\U0001F3FD";
+  const zk::render::TextBlock block =
+      zk::render::LayOutText(Fonts(), emoji + " abc " + emoji + " xyz " + emoji + " \u05D0\u05D1 abc", style);
+  ASSERT_TRUE(block.surface);
+  const std::vector<std::string> expected{emoji, "abc", emoji, "xyz", emoji, "\u05D0\u05D1", "abc"};
+  ASSERT_EQ(block.lines.size(), expected.size());
+  auto pixels = [](const zk::render::TextBlock& b, const zk::render::TextLine& l) {
+    std::vector<uint32_t> out;
+    for (int y = l.y; y < l.y + l.height; ++y)
+      for (int x = l.x; x < l.x + l.width; ++x)
+        out.push_back(static_cast<const uint32_t*>(b.surface->pixels)[y * (b.surface->pitch / 4) + x]);
+    return out;
+  };
+  for (size_t i = 0; i < block.lines.size(); ++i) {
+    const zk::render::TextLine& l = block.lines[i];
+    EXPECT_EQ(l.text, expected[i]);
+    const zk::render::TextBlock alone = zk::render::LayOutText(Fonts(), l.text, style);
+    ASSERT_TRUE(alone.surface);
+    ASSERT_EQ(alone.lines.size(), 1u);
+    const std::vector<uint32_t> drawn = pixels(block, l);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return (p >> 24) > 128; }), 100)
+        << "line " << i << " has no ink";
+    EXPECT_EQ(drawn, pixels(alone, alone.lines[0])) << "line " << i << ": " << l.text;
+  }
 }
 
 TEST(Wrap, ThaiVowelsAndClosingMarksStayWithTheirCharacter) {
