@@ -7,8 +7,10 @@ namespace zk::render {
 
 namespace {
 
-// An opaque fill on the surface SDL draws on, done by hand: the browser build's SDL fills a
-// pixel at a time, and a board's backdrop is a whole screen of fills.
+// An opaque fill straight on the surface SDL draws on, past its renderer's queue: a board's
+// backdrop is a whole screen of fills. The browser build's SDL fills a pixel at a time, so there
+// it is done by hand; elsewhere SDL's own surface fill is the vector one and far faster than a
+// plain loop.
 void FillDirect(SDL_Renderer* renderer, SDL_Surface* target, const DrawOp& op, const SDL_Rect& clip) {
   const SDL_Rect bounds{0, 0, target->w, target->h};
   SDL_Rect inClip{}, hit{};
@@ -16,9 +18,18 @@ void FillDirect(SDL_Renderer* renderer, SDL_Surface* target, const DrawOp& op, c
   const Uint32 pixel = SDL_MapRGBA(target->format, static_cast<uint8_t>(op.color >> 24),
                                    static_cast<uint8_t>(op.color >> 16), static_cast<uint8_t>(op.color >> 8), 255);
   SDL_RenderFlush(renderer);  // what SDL has queued lands first
+#if defined(__EMSCRIPTEN__)
   const int pitch = target->pitch / 4;
   uint32_t* row = static_cast<uint32_t*>(target->pixels) + hit.y * pitch + hit.x;
   for (int y = 0; y < hit.h; ++y, row += pitch) std::fill_n(row, hit.w, pixel);
+#else
+  // The surface's own clip is whatever SDL's last draw left there: `hit` is clipped already.
+  SDL_Rect kept{};
+  SDL_GetClipRect(target, &kept);
+  SDL_SetClipRect(target, nullptr);
+  SDL_FillRect(target, &hit, pixel);
+  SDL_SetClipRect(target, &kept);
+#endif
 }
 
 }  // namespace
