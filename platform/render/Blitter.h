@@ -26,6 +26,11 @@ class Blitter {
     whole_ = true;
   }
   void Invalidate() { whole_ = true; }
+  // A layer is worth a window's size of memory only while whole frames keep coming.
+  void DropLayer() {
+    layer_.reset();
+    layerOps_.clear();
+  }
   const std::vector<SDL_Rect>& Damage() const { return damage_; }
   bool FromLayer() const { return fromLayer_; }
   void DrawsOn(SDL_Surface* target) { surface_ = target; }

@@ -85,6 +85,8 @@ class SceneRenderer {
   void SpreadComposing(bool spread) { flat_.SpreadComposing(spread); }
   // The output's pixels were lost or drawn over by someone else: the next frame is drawn whole.
   void Invalidate() { blitter_.Invalidate(); }
+  // The output rests: what only a run of frames drawn whole needs goes.
+  void Rests() { blitter_.DropLayer(); }
   // Where the last frame drew, in output pixels: rectangles apart, none when it drew nothing.
   // What is drawn over the scene must be drawn there and only there, or it lands twice on the
   // pixels kept.

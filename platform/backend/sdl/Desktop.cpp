@@ -35,7 +35,8 @@ constexpr Uint32 kFrameMs = 16;
 constexpr double kOverlayRefresh = 0.25;                           // seconds between draws for a notice alone
 constexpr Uint32 kCaretMs = 530;                                   // the caret shows this long, then hides as long
 constexpr Uint32 kKeepDecodedAheadMs = 5000;  // after the first frame: pictures decoded ahead wait this long
-// A rest this long after this many frames gives the heap's freed pages back.
+// A rest this long lets go of what only frames in a row need, and after this many frames gives the
+// heap's freed pages back.
 constexpr double kTrimAfterRest = 0.25;
 constexpr int kTrimAfterFrames = 30;
 
@@ -475,14 +476,17 @@ void DesktopHost::Rest() {
   Uint32 spent = SDL_GetTicks() - frameStart_;
   std::optional<double> rest = RestFor();
   if (!rest || *rest * 1000 > kFrameMs) {
+    if (!rest || *rest > kTrimAfterRest) {
+      renderer_->Rests();
 #if defined(__GLIBC__)
-    // glibc keeps the pages of what a board freed (its pictures' pixels, all sizes) inside the heap,
-    // among what is still held, where free() cannot give them back: the window gets them back at rest.
-    if ((!rest || *rest > kTrimAfterRest) && presentedSinceTrim_ >= kTrimAfterFrames) {
-      malloc_trim(0);
-      presentedSinceTrim_ = 0;
-    }
+      // glibc keeps the pages of what a board freed (its pictures' pixels, all sizes) inside the heap,
+      // among what is still held, where free() cannot give them back: the window gets them back at rest.
+      if (presentedSinceTrim_ >= kTrimAfterFrames) {
+        malloc_trim(0);
+        presentedSinceTrim_ = 0;
+      }
 #endif
+    }
     // A millisecond late rather than early, so that what is due is due when the frame runs.
     int ms = rest ? static_cast<int>(std::ceil(*rest * 1000)) + 1 : -1;
     Uint64 from = SDL_GetPerformanceCounter();

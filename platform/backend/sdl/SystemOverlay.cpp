@@ -15,6 +15,9 @@ constexpr Color kTitleInk = kInk;
 constexpr Color kBodyInk{80, 80, 90, 255};
 constexpr Color kToast{50, 50, 56, 235};
 constexpr uint64_t kKeepFrames = 120;
+// Every draw draws every layer: what one did not use has gone from the screen (a closed ad's
+// full-screen panels, a megabyte), and past this much it is not kept for a window at rest.
+constexpr size_t kIdleBytes = 256 << 10;
 
 constexpr float kDialogWidth = 880;
 constexpr float kPad = 56;
@@ -341,7 +344,7 @@ void SystemOverlay::Draw(const render::Viewport& viewport, double now) {
   for (size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->Modal()) first = i;
   for (size_t i = first; i < layers_.size(); ++i) layers_[i]->Draw(painter, now);
-  cache_.Sweep(frame_, kKeepFrames);
+  cache_.Sweep(frame_, kKeepFrames, kIdleBytes);
 }
 
 namespace {
