@@ -17,14 +17,19 @@ v128_t Weigh(v128_t s16, v128_t d16, v128_t a16) {
                         wasm_u16x8_shr(wasm_i16x8_mul(d16, wasm_i16x8_sub(ff, a16)), 8));
 }
 
-}  // namespace
+// Red and blue change places in each of four pixels.
+v128_t Swap(v128_t p) { return wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15); }
 
-void BlendRowsWasm(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+uint32_t Swap(uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
+
+template <bool swap>
+void Blend(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
   const v128_t zero = wasm_i32x4_const_splat(0), full = wasm_i32x4_const_splat(255);
   for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
     int x = 0;
     for (; x + 4 <= w; x += 4) {
-      const v128_t s = wasm_v128_load(src + x);
+      v128_t s = wasm_v128_load(src + x);
+      if constexpr (swap) s = Swap(s);
       const v128_t a = wasm_u32x4_shr(s, 24);
       const v128_t clear = wasm_i32x4_eq(a, zero), opaque = wasm_i32x4_eq(a, full);
       if (wasm_i32x4_all_true(clear)) continue;
@@ -42,7 +47,28 @@ void BlendRowsWasm(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPi
       o = wasm_v128_bitselect(d, o, clear);
       wasm_v128_store(dst + x, o);
     }
-    if (x < w) BlendRowsPlain(src + x, 0, dst + x, 0, w - x, 1);
+    for (; x < w; ++x) {
+      const uint32_t s = swap ? Swap(src[x]) : src[x];
+      BlendRowsPlain(&s, 0, dst + x, 0, 1, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void BlendRowsWasm(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  Blend<false>(src, srcPitchPx, dst, dstPitchPx, w, h);
+}
+
+void BlendRowsSwapped(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  Blend<true>(src, srcPitchPx, dst, dstPitchPx, w, h);
+}
+
+void CopyRowsSwapped(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h) {
+  for (int y = 0; y < h; ++y, src += srcPitchPx, dst += dstPitchPx) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4) wasm_v128_store(dst + x, Swap(wasm_v128_load(src + x)));
+    for (; x < w; ++x) dst[x] = Swap(src[x]);
   }
 }
 

@@ -32,6 +32,36 @@ void FillDirect(SDL_Renderer* renderer, SDL_Surface* target, const DrawOp& op, c
 #endif
 }
 
+// The pixel orders drawn on by hand: RGB, as the desktop's window surface, and in the browser
+// build BGR (red in the low byte), which the page's canvas takes: SDL converts every pixel of
+// every copy onto that, with its own rounding.
+bool Rgb(const SDL_PixelFormat* f) {
+  return f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+}
+bool Bgr([[maybe_unused]] const SDL_PixelFormat* f) {
+#if defined(__wasm_simd128__)
+  return f->Rmask == 0x000000FF && f->Gmask == 0x0000FF00 && f->Bmask == 0x00FF0000;
+#else
+  return false;
+#endif
+}
+
+void BlendOnto([[maybe_unused]] bool bgr, const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w,
+               int h) {
+#if defined(__wasm_simd128__)
+  if (bgr) return detail::BlendRowsSwapped(src, srcPitchPx, dst, dstPitchPx, w, h);
+#endif
+  BlendRows(src, srcPitchPx, dst, dstPitchPx, w, h);
+}
+
+void CopyOnto([[maybe_unused]] bool bgr, const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w,
+              int h) {
+#if defined(__wasm_simd128__)
+  if (bgr) return detail::CopyRowsSwapped(src, srcPitchPx, dst, dstPitchPx, w, h);
+#endif
+  for (int y = 0; y < h; ++y) std::memcpy(dst + y * dstPitchPx, src + y * srcPitchPx, static_cast<size_t>(w) * 4);
+}
+
 }  // namespace
 
 Blitter::Blitter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -115,8 +145,11 @@ void Blitter::DrawWhole(const std::vector<DrawOp>& ops, int w, int h) {
   // after an exposed window, but those under a full-screen overlay or on an accelerated renderer.
   constexpr int kWholeBeforeLayer = 8;
   // Off screen (a bare surface, a capture) frames are few and far between: no layer there.
+  // Nor on the page's canvas: SDL's blend into the layer rounds otherwise than the hand-made one
+  // there, and the frames from both would differ where they meet.
+  SDL_Surface* direct = DirectTarget();
   if ((keepPixels_ || accelerated_) && wholeRun_ >= kWholeBeforeLayer && w == lastW_ && h == lastH_ &&
-      SDL_RenderTargetSupported(renderer_)) {
+      SDL_RenderTargetSupported(renderer_) && !(direct && Bgr(direct->format))) {
     layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
       SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
@@ -134,8 +167,8 @@ SDL_Surface* Blitter::DirectTarget() {
   if (!direct_ || !software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
   SDL_Surface* target = surface_;
   if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) target = SDL_GetWindowSurface(window);
-  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->format->Rmask != 0x00FF0000 ||
-      target->format->Gmask != 0x0000FF00 || target->format->Bmask != 0x000000FF)
+  if (!target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 ||
+      !(Rgb(target->format) || Bgr(target->format)))
     return nullptr;
   // Only where SDL draws 1:1 onto that surface.
   int w = 0, h = 0;
@@ -162,10 +195,11 @@ bool Blitter::BlendDirect(SDL_Surface* target, const DrawOp& op, const SDL_Rect&
   SDL_RenderFlush(renderer_);
   auto* out = static_cast<uint32_t*>(target->pixels);
   int outPitch = target->pitch / 4;
+  const bool bgr = Bgr(target->format);
   auto blend = [&](const SDL_Rect& r) {
     if (r.w > 0 && r.h > 0)
-      BlendRows(pixels + (r.y - op.dst.y) * pitch + (r.x - op.dst.x), pitch, out + r.y * outPitch + r.x, outPitch, r.w,
-                r.h);
+      BlendOnto(bgr, pixels + (r.y - op.dst.y) * pitch + (r.x - op.dst.x), pitch, out + r.y * outPitch + r.x, outPitch,
+                r.w, r.h);
   };
   // A blend copies an opaque pixel and leaves a clear one: a large panel's inside is copied or
   // skipped, and only its edges are blended.
@@ -183,9 +217,8 @@ bool Blitter::BlendDirect(SDL_Surface* target, const DrawOp& op, const SDL_Rect&
     blend({hit.x, inside.y, inside.x - hit.x, inside.h});
     blend({right, inside.y, hit.x + hit.w - right, inside.h});
     if (solid->opaque)
-      for (int y = inside.y; y < bottom; ++y)
-        std::memcpy(out + y * outPitch + inside.x, pixels + (y - op.dst.y) * pitch + (inside.x - op.dst.x),
-                    static_cast<size_t>(inside.w) * 4);
+      CopyOnto(bgr, pixels + (inside.y - op.dst.y) * pitch + (inside.x - op.dst.x), pitch,
+               out + inside.y * outPitch + inside.x, outPitch, inside.w, inside.h);
   }
   SDL_UnlockTexture(op.texture);
   ++directBlends_;

@@ -63,6 +63,10 @@ bool HasAvx2();
 #endif
 #if defined(__wasm_simd128__)
 void BlendRowsWasm(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+// The same and a plain copy onto BGR pixels (red in the low byte, as a browser's canvas takes
+// them): the source's red and blue change places on the way.
+void BlendRowsSwapped(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
+void CopyRowsSwapped(const uint32_t* src, int srcPitchPx, uint32_t* dst, int dstPitchPx, int w, int h);
 #endif
 SurfacePtr ResampleRgbaPlain(const uint8_t* rgba, int w, int h, int dstW, int dstH);
 #if defined(__x86_64__)

@@ -1,6 +1,7 @@
 // The page's blend rows (wasm SIMD) against the portable rows, byte for byte: the page must show
 // the desktop's pixels. (Not against SDL's blit here: its wasm build has only its scalar blend,
 // whose rounding is not the one the desktop's SDL and the game's rows share.)
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,20 @@
 #include <random>
 #include <vector>
 
+#include "platform/render/Blitter.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Pixels.h"
 
 namespace {
 
 using zk::render::detail::BlendRowsPlain;
 using zk::render::detail::BlendRowsWasm;
+
+uint32_t Swapped(uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
+std::vector<uint32_t> Swapped(std::vector<uint32_t> v) {
+  for (uint32_t& p : v) p = Swapped(p);
+  return v;
+}
 
 // Every alpha over every source value, on targets of many values and alphas.
 TEST(WasmBlendRows, EveryValueIsThePortableRows) {
@@ -68,12 +77,79 @@ TEST(WasmBlendRows, RowsOfAnyShapeAreThePortableRows) {
     }
     std::vector<uint32_t> simd(kDstPitch * kRows);
     for (uint32_t& p : simd) p = static_cast<uint32_t>(rng());
-    std::vector<uint32_t> plain = simd;
-    const int at = 2 * kDstPitch + c.x + 1;
-    BlendRowsWasm(src.data() + kSrcPitch + c.x, kSrcPitch, simd.data() + at, kDstPitch, c.w, c.h);
-    BlendRowsPlain(src.data() + kSrcPitch + c.x, kSrcPitch, plain.data() + at, kDstPitch, c.w, c.h);
+    std::vector<uint32_t> plain = simd, swapped = Swapped(simd), copied = simd, copiedPlain = simd;
+    const int from = kSrcPitch + c.x, at = 2 * kDstPitch + c.x + 1;
+    BlendRowsWasm(src.data() + from, kSrcPitch, simd.data() + at, kDstPitch, c.w, c.h);
+    BlendRowsPlain(src.data() + from, kSrcPitch, plain.data() + at, kDstPitch, c.w, c.h);
     EXPECT_EQ(simd, plain) << c.name;
+    // Onto BGR pixels: the RGB result with red and blue changed places.
+    zk::render::detail::BlendRowsSwapped(src.data() + from, kSrcPitch, swapped.data() + at, kDstPitch, c.w, c.h);
+    EXPECT_EQ(Swapped(swapped), plain) << c.name << ", onto BGR";
+    zk::render::detail::CopyRowsSwapped(src.data() + from, kSrcPitch, copied.data() + at, kDstPitch, c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+      std::transform(src.begin() + from + y * kSrcPitch, src.begin() + from + y * kSrcPitch + c.w,
+                     copiedPlain.begin() + at + y * kDstPitch, [](uint32_t p) { return Swapped(p); });
+    EXPECT_EQ(copied, copiedPlain) << c.name << ", copied onto BGR";
   }
+}
+
+// A frame drawn by the renderer's blitter onto a software renderer's own surface, RGB (the
+// desktop's window) and BGR (the page's canvas): a backdrop of fills, a card with an opaque middle
+// and a soft edge, a small label, some cut by a clip. Both are drawn by hand, and the same colours.
+TEST(WasmBlitter, ThePagesCanvasGetsTheDesktopsPixels) {
+  constexpr int kW = 300, kH = 220;
+  zk::render::SurfacePtr card = zk::render::NewSurface(140, 120), label = zk::render::NewSurface(37, 11);
+  std::mt19937 rng(5);
+  for (int y = 0; y < card->h; ++y)
+    for (int x = 0; x < card->w; ++x) {
+      const int edge = std::min(std::min(x, card->w - 1 - x), std::min(y, card->h - 1 - y));
+      const uint32_t a = edge >= 16 ? 255 : static_cast<uint32_t>(edge * 16);
+      static_cast<uint32_t*>(card->pixels)[y * card->pitch / 4 + x] = a << 24 | (rng() & 0xFFFFFF);
+    }
+  for (int i = 0; i < label->w * label->h; ++i)
+    static_cast<uint32_t*>(label->pixels)[i] = (rng() % 256) << 24 | (rng() & 0xFFFFFF);
+  std::vector<uint32_t> drawn[2];
+  size_t byHand[2] = {0, 0};
+  const Uint32 formats[2] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888};
+  for (int i = 0; i < 2; ++i) {
+    zk::render::SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, formats[i]));
+    ASSERT_NE(out, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    ASSERT_NE(sdl, nullptr);
+    {
+      zk::render::TexturePtr cardTexture = zk::render::Upload(sdl, card.get());
+      zk::render::TexturePtr labelTexture = zk::render::Upload(sdl, label.get());
+      ASSERT_NE(zk::render::SolidityOf(cardTexture.get()), nullptr) << "the card has an opaque middle";
+      const SDL_Rect all{0, 0, kW, kH}, cut{20, 30, 200, 150};
+      std::vector<zk::render::DrawOp> ops;
+      for (int band = 0; band < 11; ++band)
+        ops.push_back({nullptr,
+                       0,
+                       {0, band * 20, kW, 20},
+                       all,
+                       0x20104000u | static_cast<uint32_t>(band * 0x0A0B0C00) | 0xFF,
+                       zk::render::DrawOp::Fill});
+      ops.push_back({cardTexture.get(), 1, {13, 17, 140, 120}, all, 0xFFFFFFFF, zk::render::DrawOp::Solid});
+      ops.push_back({cardTexture.get(), 1, {150, 90, 140, 120}, cut, 0xFFFFFFFF, zk::render::DrawOp::Solid});
+      ops.push_back({labelTexture.get(), 2, {41, 60, 37, 11}, all, 0xFFFFFFFF, zk::render::DrawOp::Blend});
+      ops.push_back({nullptr, 0, {200, 5, 90, 40}, cut, 0xF0E0D0FF, zk::render::DrawOp::Fill});
+      zk::render::Blitter blitter(sdl);
+      blitter.DrawsOn(out.get());
+      blitter.Draw(ops, kW, kH);
+      byHand[i] = blitter.DirectBlends();
+      SDL_RenderFlush(sdl);
+      const auto* px = static_cast<const uint32_t*>(out->pixels);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const uint32_t p = px[y * out->pitch / 4 + x] & 0x00FFFFFF;  // no alpha in either format
+          drawn[i].push_back(formats[i] == SDL_PIXELFORMAT_BGR888 ? Swapped(p) : p);
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+  }
+  EXPECT_EQ(byHand[0], 3u);
+  EXPECT_EQ(byHand[1], 3u);
+  EXPECT_TRUE(drawn[0] == drawn[1]);
 }
 
 }  // namespace
