@@ -38,7 +38,7 @@ constexpr Uint32 kKeepDecodedAheadMs = 5000;  // after the first frame: pictures
 // A rest this long lets go of what only frames in a row need, and after this many frames gives the
 // heap's freed pages back.
 constexpr double kTrimAfterRest = 0.25;
-constexpr int kTrimAfterFrames = 30;
+[[maybe_unused]] constexpr int kTrimAfterFrames = 30;  // glibc's trim only
 
 int Fail(const std::string& app, const char* what) {
   std::fprintf(stderr, "%s: %s: %s\n", app.c_str(), what, SDL_GetError());
