@@ -3,7 +3,9 @@
 //   StartUp           start to the first presented frame, and peak memory (Xvfb), beside both the
 //                     bare first frame and the bare first screen (bare_screen: texts,
 //                     a picture and the audio device, as the game's first frame has them);
-//                     argument 1: with SDL's dummy sound device, so that the music plays
+//                     argument 1: with SDL's dummy sound device, so that the music plays.
+//                     The peak (VmHWM) of each program is read 3 s after its start, when the
+//                     game's main screen has long replaced the splash (at about 1 s)
 //   MemoryOverRuns    memory of the game played in the window by real clicks: on the main screen,
 //                     then over it after a perfect run of 103 finds (at the result screen and back
 //                     on the main screen) and after a second run in the same window
@@ -31,12 +33,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// When StartUp reads each program's peak memory: the same for the game and the bare programs.
+constexpr auto kPeakReadAfter = 3s;
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // ---- out of process, in a real window under Xvfb ----
 
 struct Launched {
   pid_t pid = -1;
+  Clock::time_point start;
   double firstFrameMs = -1;
 };
 
@@ -48,7 +54,7 @@ std::string soundDriver;
 template <class Ready>
 Launched Launch(const std::vector<std::string>& args, const std::string& display, const fs::path& log, Ready ready) {
   Launched l;
-  auto start = Clock::now();
+  auto start = l.start = Clock::now();
   std::vector<std::string> env{"DISPLAY=" + display};
   if (!soundDriver.empty()) env.push_back("SDL_AUDIODRIVER=" + soundDriver);
   l.pid = zt::Spawn(args, env, log);
@@ -136,7 +142,9 @@ void BM_StartUp(benchmark::State& state) {
   // Each program alone, on an X server and a machine at rest: one still animating, or one still
   // being torn down, would slow the next one's start.
   auto alone = [](Launched l, double& ms, double& mib) {
-    std::this_thread::sleep_for(1s);  // peak memory includes what the first second brings
+    // The peak is read well after the main screen has replaced the splash and settled (about 1 s
+    // after start): at the same moment for every program, so that none is read before its peak.
+    std::this_thread::sleep_until(l.start + kPeakReadAfter);
     ms += l.firstFrameMs;
     mib = std::max(mib, zt::PeakMiB(l.pid));
     Stop(l);
