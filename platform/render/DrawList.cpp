@@ -147,6 +147,13 @@ void DrawList::Fill(const SDL_Rect& dst, Color c) {
 }
 
 void DrawList::FillGradient(const SDL_Rect& at, Color top, Color bottom, int from, int to) {
+  for (const Bands& b : bands_)
+    if (SDL_RectEquals(&b.at, &at) && SDL_RectEquals(&b.clip, &clip_) && b.top == top && b.bottom == bottom &&
+        b.from == from && b.to == to) {
+      ops_.insert(ops_.end(), b.ops.begin(), b.ops.end());
+      return;
+    }
+  const size_t first = ops_.size();
   for (int y = from; y < to;) {
     Color c = GradientRow(top, bottom, y, at.h);
     int rows = 1;
@@ -154,6 +161,12 @@ void DrawList::FillGradient(const SDL_Rect& at, Color top, Color bottom, int fro
     Fill({at.x, at.y + y, at.w, rows}, c);
     y += rows;
   }
+  constexpr size_t kKeptBands = 4;
+  Bands made{at, clip_, top, bottom, from, to, {ops_.begin() + static_cast<std::ptrdiff_t>(first), ops_.end()}};
+  if (bands_.size() < kKeptBands)
+    bands_.push_back(std::move(made));
+  else
+    bands_[nextBands_++ % kKeptBands] = std::move(made);
 }
 
 std::vector<SDL_Rect> Damage(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now, int w, int h) {

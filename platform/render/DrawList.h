@@ -55,6 +55,15 @@ class DrawList {
  private:
   std::vector<DrawOp> ops_;
   SDL_Rect clip_{};
+  // The bands of the last few gradients: a backdrop's are the same every frame, a row at a time to find.
+  struct Bands {
+    SDL_Rect at, clip;
+    Color top, bottom;
+    int from, to;
+    std::vector<DrawOp> ops;
+  };
+  std::vector<Bands> bands_;
+  size_t nextBands_ = 0;
 };
 
 // Where `now` differs from `before` on a w x h output: rectangles apart, none when both draw the

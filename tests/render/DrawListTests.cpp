@@ -112,4 +112,43 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{310, 0, 90, 300}}}),
     [](const ::testing::TestParamInfo<DamageCase>& p) { return p.param.name; });
 
+// A gradient's bands are kept for the next frame: a gradient that differs in anything at all from
+// one drawn before gets its own bands, those a fresh list would make.
+TEST(DrawListGradient, IsTheBandsAFreshListMakes) {
+  struct Gradient {
+    SDL_Rect at, clip;
+    zk::Color top, bottom;
+    int from, to;
+  };
+  const Gradient drawn{{0, 10, 300, 200}, {0, 0, kW, kH}, {20, 40, 90, 255}, {200, 100, 40, 255}, 0, 200};
+  std::vector<std::pair<const char*, Gradient>> cases;
+  auto with = [&](const char* what, auto change) {
+    Gradient g = drawn;
+    change(g);
+    cases.emplace_back(what, g);
+  };
+  with("the same", [](Gradient&) {});
+  with("moved", [](Gradient& g) { g.at.x += 3; });
+  with("moved down", [](Gradient& g) { g.at.y += 3; });
+  with("wider", [](Gradient& g) { g.at.w += 5; });
+  with("taller", [](Gradient& g) { g.at.h += 50; });
+  with("clipped", [](Gradient& g) { g.clip.h = 100; });
+  with("another top", [](Gradient& g) { g.top.g = 41; });
+  with("another bottom", [](Gradient& g) { g.bottom.b = 41; });
+  with("from further down", [](Gradient& g) { g.from = 7; });
+  with("to higher up", [](Gradient& g) { g.to = 150; });
+  auto draw = [](zk::render::DrawList& list, const Gradient& g) {
+    list.Clear({0, 0, kW, kH});
+    list.SetClip(g.clip);
+    list.FillGradient(g.at, g.top, g.bottom, g.from, g.to);
+    return list.Ops();
+  };
+  for (const auto& [what, g] : cases) {
+    zk::render::DrawList kept, fresh;
+    draw(kept, drawn);
+    EXPECT_EQ(draw(kept, g), draw(fresh, g)) << what;
+    EXPECT_EQ(draw(kept, drawn), draw(fresh, drawn)) << what << ", then the first again";
+  }
+}
+
 }  // namespace
