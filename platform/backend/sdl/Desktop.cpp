@@ -35,10 +35,9 @@ constexpr Uint32 kFrameMs = 16;
 constexpr double kOverlayRefresh = 0.25;                           // seconds between draws for a notice alone
 constexpr Uint32 kCaretMs = 530;                                   // the caret shows this long, then hides as long
 constexpr Uint32 kKeepDecodedAheadMs = 5000;  // after the first frame: pictures decoded ahead wait this long
-// A rest this long lets go of what only frames in a row need, and after this many frames gives the
-// heap's freed pages back.
+// A rest this long lets go of what only frames in a row need, and once a window's worth of pixels
+// has been drawn since the last time, gives the heap's freed pages back.
 constexpr double kTrimAfterRest = 0.25;
-[[maybe_unused]] constexpr int kTrimAfterFrames = 30;  // glibc's trim only
 
 int Fail(const std::string& app, const char* what) {
   std::fprintf(stderr, "%s: %s: %s\n", app.c_str(), what, SDL_GetError());
@@ -436,6 +435,7 @@ void DesktopHost::Draw() {
   renderer_->DrawRecorded();
   if (renderer_->Pending()) gate_.Invalidate();  // groups left to compose: the next frame draws
   for (const SDL_Rect& r : renderer_->Damage()) {
+    drawnSinceTrim_ += static_cast<double>(r.w) * r.h;
     SDL_RenderSetClipRect(sdl_.renderer, &r);
     overlay_->Draw(renderer_->LastViewport(), now);
   }
@@ -445,7 +445,6 @@ void DesktopHost::Draw() {
 
 void DesktopHost::Presented() {
   SDL_RenderPresent(sdl_.renderer);
-  ++presentedSinceTrim_;
   // For the log only (a recording's lines are the game's): how long the window took to show.
   if (!shown_) {
     log_->Debug("window: first frame presented " + std::to_string(SDL_GetTicks()) + " ms after start");
@@ -480,10 +479,13 @@ void DesktopHost::Rest() {
       renderer_->Rests();
 #if defined(__GLIBC__)
       // glibc keeps the pages of what a board freed (its pictures' pixels, all sizes) inside the heap,
-      // among what is still held, where free() cannot give them back: the window gets them back at rest.
-      if (presentedSinceTrim_ >= kTrimAfterFrames) {
+      // among what is still held, where free() cannot give them back: the window gets them back at
+      // rest. Not at every rest: a blinking caret draws a few pixels and frees nothing.
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(sdl_.renderer, &w, &h);
+      if (drawnSinceTrim_ >= static_cast<double>(w) * h) {
         malloc_trim(0);
-        presentedSinceTrim_ = 0;
+        drawnSinceTrim_ = 0;
       }
 #endif
     }

@@ -164,8 +164,8 @@ class DesktopHost {
   bool held_ = false;  // fingers down in the last frame: the pinch reads them every frame
   uint32_t frameStart_ = 0;
   bool shown_ = false;
-  uint32_t shownAt_ = 0;  // while pictures decoded ahead may wait for their first frame
-  int presentedSinceTrim_ = 0;
+  uint32_t shownAt_ = 0;       // while pictures decoded ahead may wait for their first frame
+  double drawnSinceTrim_ = 0;  // pixels
 };
 
 }  // namespace zk
