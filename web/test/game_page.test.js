@@ -26,6 +26,23 @@ async function click(tab, how, word) {
   return at;
 }
 
+// Clicks a thing once it is shown and has stopped moving (two looks a tenth of a second apart
+// agree): a screen that is still coming in would take the click somewhere else.
+async function clickSteady(tab, how, word, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  for (;;) {
+    const now = await where(tab, how, word);
+    if (now && last && ["x", "y", "w", "h"].every((k) => now[k] === last[k])) {
+      await tab.mouse.click(now.x, now.y);
+      return now;
+    }
+    if (Date.now() > end) assert.fail(`${how} ${word} was not shown at rest within ${timeout} ms`);
+    last = now;
+    await sleep(100);
+  }
+}
+
 // Once the input given has been taken: frames ran since `from` and the loop rests.
 async function settled(tab, from) {
   await tab.waitForFunction((n) => Module.zk.frames > n && Module.zk.resting, {timeout: 10000}, from);
@@ -106,24 +123,25 @@ test("the game in the page", async (t) => {
   });
 
   await t.test("a run: a name, Start, right finds, a wrong one, the result", async () => {
-    await click(tab, "object", "InputField");
-    await tab.keyboard.type("Web Tester");
-    await sleep(300);
-    await click(tab, "object", "StartButton");
-    await sleep(800);
-    await click(tab, "object", "NextButton");  // the cards to remember leave, the quest begins
-    await sleep(1200);
+    // Keys become text only once a frame has taken the click that focuses the input: before
+    // that a space would press the button that has the keyboard.
+    const from = await frames(tab);
+    await clickSteady(tab, "object", "InputField");
+    await tab.waitForFunction((n) => Module.zk.frames > n + 1, {timeout: 10000}, from);
+    await tab.keyboard.type("Web Tester");  // SDL keeps the keys before the click that follows
+    await clickSteady(tab, "object", "StartButton");
+    await clickSteady(tab, "object", "NextButton");  // the cards to remember leave, the quest begins
     const levelcards = () => {
       Module.ccall("zk_field", null, ["string", "string"], ["MemoryController", "levelcards"]);
       return Module.zk.value;
     };
     for (let i = 0; i < 3; ++i) {
       const cards = await tab.evaluate(levelcards);
-      await click(tab, "select", "newest");
+      await clickSteady(tab, "select", "newest");
       // the next card comes a second after a right find
       await tab.waitForFunction((f, n) => new Function(`return (${f})()`)() > n, {timeout: 10000}, levelcards.toString(), cards);
     }
-    await click(tab, "select", "wrong");
+    await clickSteady(tab, "select", "wrong");
     await tab.waitForFunction(() => {
       Module.ccall("zk_where", null, ["string", "string"], ["object", "ResultUI"]);
       return Module.zk.where;
