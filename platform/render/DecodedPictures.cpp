@@ -94,6 +94,24 @@ std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture) {
   return pixels;
 }
 
+SurfacePtr Scaled(const PictureAsset& picture, int w, int h) {
+  Held& held = HeldBy(picture);
+  std::optional<PictureSize> size = SizeOf(picture);
+  const bool large = size && static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 4 > kKeepBytes;
+  // A large picture nobody holds is scaled from its rows as they are read: its whole pixels are
+  // never in memory beside the scaled ones and the texture.
+  if (large && !held.ahead && held.kept.expired())
+    if (std::unique_ptr<PngRows> rows = PngRows::Open(picture.file)) {
+      ++decodes;
+      SurfacePtr out = ResampleRows([&](int y) { return rows->Row(y); }, rows->Width(), rows->Height(), w, h);
+      if (!out) Fail(picture, held);
+      return out;
+    }
+  std::shared_ptr<const RgbaImage> rgba = Decoded(picture);
+  if (!rgba) return nullptr;
+  return ResampleRgba(rgba->rgba.data(), rgba->width, rgba->height, w, h);
+}
+
 std::shared_ptr<const RgbaImage> Kept(const PictureAsset& picture) {
   Held& held = HeldBy(picture);
   return held.ahead ? held.ahead : held.kept.lock();

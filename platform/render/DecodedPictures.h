@@ -26,6 +26,8 @@ std::optional<PictureSize> SizeOf(const PictureAsset& picture);
 // A small picture (a flat group's) stays decoded in the picture's cache, since every new size scales
 // it again; a large one (a title) lives only as long as the caller holds it, while it is scaled.
 std::shared_ptr<const RgbaImage> Decoded(const PictureAsset& picture);
+// The picture scaled to w x h, or null when its file cannot be read.
+SurfacePtr Scaled(const PictureAsset& picture, int w, int h);
 // The decoded pixels when something holds them already, or null: never decodes.
 std::shared_ptr<const RgbaImage> Kept(const PictureAsset& picture);
 // Whether drawing `node`, which fills the canvas, paints all of it opaque at some point (a

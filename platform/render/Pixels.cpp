@@ -215,7 +215,9 @@ __attribute__((target("avx2"))) void DownAvx2(const float* const* rows, const fl
 }
 #endif
 
-SurfacePtr ResampleWith(const ResampleWay& way, const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+// `row(y)` gives source row y, asked for in rising order, each once; null fails the whole resample.
+template <class Row>
+SurfacePtr ResampleWith(const ResampleWay& way, Row&& row, int w, int h, int dstW, int dstH) {
   SurfacePtr out = NewSurface(dstW, dstH);
   if (!out || w <= 0 || h <= 0) return out;
   std::shared_ptr<const Axis> tx = AxisFor(w, dstW), ty = AxisFor(h, dstH);
@@ -228,12 +230,16 @@ SurfacePtr ResampleWith(const ResampleWay& way, const uint8_t* rgba, int w, int 
   float* filtered = &rows[reach * rowFloats];
   float* pre = filtered + rowFloats;
   std::vector<int> held(reach, -1);  // the source row each slot holds
+  bool failed = false;
   auto across = [&](int y) -> const float* {
     size_t slot = static_cast<size_t>(y) % reach;
     float* o = &rows[slot * rowFloats];
     if (held[slot] != y) {
       held[slot] = y;
-      way.across(rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, w, *tx, pre, o);
+      if (const uint8_t* src = row(y))
+        way.across(src, w, *tx, pre, o);
+      else
+        failed = true;
     }
     return o;
   };
@@ -246,9 +252,16 @@ SurfacePtr ResampleWith(const ResampleWay& way, const uint8_t* rgba, int w, int 
     // The rows of one tap are consecutive, so they sit in distinct slots.
     for (int k = 0; k < count; ++k) taps[static_cast<size_t>(k)] = across(ty->first[i] + k);
     way.down(taps.data(), &ty->weights[ty->at[i]], count, filtered, rowFloats);
+    if (failed) return nullptr;
     way.pack(filtered, px + static_cast<size_t>(y) * static_cast<size_t>(stride), dstW);
   }
   return out;
+}
+
+SurfacePtr ResampleWith(const ResampleWay& way, const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  const size_t stride = static_cast<size_t>(w) * 4;
+  return ResampleWith(
+      way, [&](int y) { return rgba + static_cast<size_t>(y) * stride; }, w, h, dstW, dstH);
 }
 
 const ResampleWay kPlain{AcrossPlain, DownPlain, PackPlain};
@@ -273,13 +286,23 @@ SurfacePtr ResampleRgbaAvx2(const uint8_t* rgba, int w, int h, int dstW, int dst
 #endif
 }  // namespace detail
 
-SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+namespace {
+const ResampleWay& ChosenWay() {
 #if defined(__x86_64__)
   static const ResampleWay& way = detail::HasAvx2() ? kAvx2 : kSse2;
 #else
   static const ResampleWay& way = kPlain;
 #endif
-  return ResampleWith(way, rgba, w, h, dstW, dstH);
+  return way;
+}
+}  // namespace
+
+SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH) {
+  return ResampleWith(ChosenWay(), rgba, w, h, dstW, dstH);
+}
+
+SurfacePtr ResampleRows(const std::function<const uint8_t*(int)>& row, int w, int h, int dstW, int dstH) {
+  return ResampleWith(ChosenWay(), row, w, h, dstW, dstH);
 }
 
 SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH) {

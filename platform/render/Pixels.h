@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace zk::render {
@@ -36,6 +37,9 @@ SurfacePtr ToArgb(SDL_Surface* s);
 // The filter's weights are made once per pair of sizes; rows go through SSE2 or AVX2 where the
 // processor has them, with the very float operations of the plain way, so the pixels are the same.
 SurfacePtr ResampleRgba(const uint8_t* rgba, int w, int h, int dstW, int dstH);
+// The same from rows handed over one at a time (`row(y)`, y rising, each once), so that a large
+// picture is never whole in memory; null when a row is null.
+SurfacePtr ResampleRows(const std::function<const uint8_t*(int)>& row, int w, int h, int dstW, int dstH);
 SurfacePtr Resample(SDL_Surface* src, int dstW, int dstH);
 
 // Lays `src` over `dst` at (x, y) with straight alpha done right (SDL's blend darkens edges

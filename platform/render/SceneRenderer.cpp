@@ -419,9 +419,8 @@ void SceneRenderer::DrawSprite(const Image& img, const Box& box, const Xform& xf
   CachedTexture* t = cache_.Find(key, frame_);
   if (!t) {
     // Scaled once here, so the frame is a plain copy however many nodes show it.
-    std::shared_ptr<const RgbaImage> rgba = Decoded(*img.sprite);
-    if (!rgba) return;
-    SurfacePtr surf = ResampleRgba(rgba->rgba.data(), rgba->width, rgba->height, w, h);
+    SurfacePtr surf = Scaled(*img.sprite, w, h);
+    if (!surf) return;
     t = &cache_.Put(key, {Upload(renderer_, surf.get()), w, h, {}, 0}, frame_);
   }
   list_.Copy(*t, Place(inner, xf, w, h), Multiply(img.color, tint), xf.alpha);

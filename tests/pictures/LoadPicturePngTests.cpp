@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Assets/PictureSet/PictureList.h"
+#include "platform/image/Encoders.h"
 #include "platform/image/PngFile.h"
 #include "tests/pictures/PictureDir.h"
 
@@ -61,6 +65,85 @@ Bytes HugeHeader() {
   png.insert(png.end(), chunk.begin(), chunk.end());
   PutBigEndian(png, Crc32(chunk, 0));
   return png;
+}
+
+// `png` with a chunk of `type` and `data` put just before its first IDAT.
+Bytes WithChunk(Bytes png, const std::string& type, const Bytes& data) {
+  const std::string idat = "IDAT";
+  auto at = std::search(png.begin(), png.end(), idat.begin(), idat.end()) - 4;
+  Bytes chunk(type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  Bytes whole;
+  PutBigEndian(whole, static_cast<uint32_t>(data.size()));
+  whole.insert(whole.end(), chunk.begin(), chunk.end());
+  PutBigEndian(whole, Crc32(chunk, 0));
+  png.insert(at, whole.begin(), whole.end());
+  return png;
+}
+
+// `png` without its chunks of `type`.
+Bytes WithoutChunk(const Bytes& png, const std::string& type) {
+  Bytes out(png.begin(), png.begin() + 8);
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length = static_cast<size_t>(png[at]) << 24 | static_cast<size_t>(png[at + 1]) << 16 |
+                          static_cast<size_t>(png[at + 2]) << 8 | png[at + 3];
+    const size_t end = std::min(png.size(), at + 12 + length);
+    if (!std::equal(type.begin(), type.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 4)))
+      out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
+                 png.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  return out;
+}
+
+// Every row of a picture read row by row, or null where one failed or it did not open.
+std::optional<Bytes> AllRows(const std::filesystem::path& file) {
+  std::unique_ptr<zk::PngRows> rows = zk::PngRows::Open(file);
+  if (!rows) return std::nullopt;
+  Bytes all;
+  for (int y = 0; y < rows->Height(); ++y) {
+    const uint8_t* row = rows->Row(y);
+    if (!row) return std::nullopt;
+    all.insert(all.end(), row, row + static_cast<size_t>(rows->Width()) * 4);
+  }
+  return all;
+}
+
+TEST(PngRows, GivesTheDecodedBytesOrRefusesTheFile) {
+  Bytes gray(3 * 2 * 3, 90);
+  const zk::EncodedImage rgb = zk::EncodePng({gray.data(), 3, 2, 9, zk::PixelLayout::Rgb});
+  ASSERT_TRUE(rgb.Ok()) << rgb.error;
+  struct Case {
+    const char* label;
+    Bytes png;
+    bool rowByRow;  // else the file's bytes are converted on decoding, which only LoadPicturePng does
+  };
+  const Case cases[] = {
+      {"card", RealPicture(), true},
+      {"title", ReadFile(kPictureDir / "title_en.png"), true},
+      {"no_colour_space", WithoutChunk(RealPicture(), "sRGB"), true},
+      {"gamma_of_srgb", WithChunk(WithoutChunk(RealPicture(), "sRGB"), "gAMA", {0, 0, 0xB1, 0x8F}), true},
+      {"gamma_of_one", WithChunk(WithoutChunk(RealPicture(), "sRGB"), "gAMA", {0, 1, 0x86, 0xA0}), false},
+      {"rgb", rgb.bytes, false},
+      // Decoded whatever its end chunk's checksum: a picture read either way shows the same.
+      {"flipped_end_checksum",
+       [] {
+         Bytes b = RealPicture();
+         b.back() ^= 0xFF;
+         return b;
+       }(),
+       true},
+  };
+  for (const auto& c : cases) {
+    const auto file = WriteTemp(std::string("rows_") + c.label, c.png);
+    const auto decoded = LoadPicturePng(file);
+    ASSERT_TRUE(decoded.has_value()) << c.label;
+    const std::optional<Bytes> rows = AllRows(file);
+    EXPECT_EQ(rows.has_value(), c.rowByRow) << c.label;
+    if (rows) {
+      EXPECT_TRUE(*rows == decoded->rgba) << c.label;
+    }
+  }
 }
 
 TEST(LoadPicturePng, ReadsAGeneratedPicture) {
@@ -129,6 +212,7 @@ TEST(LoadPicturePng, RejectsDamagedFiles) {
   for (const auto& c : cases) {
     const auto file = WriteTemp(c.label, c.make());
     EXPECT_FALSE(LoadPicturePng(file).has_value()) << c.label;
+    EXPECT_FALSE(AllRows(file).has_value()) << c.label;
     const auto size = zk::ReadPngSize(file);
     EXPECT_EQ(size.has_value(), c.headerReadable) << c.label;
     if (size) {
@@ -151,6 +235,7 @@ TEST(LoadPicturePng, RejectsWhatIsNotARegularFile) {
   std::filesystem::create_symlink(loop, loop);
   for (const auto& path : {kPictureDir / "no_such_picture.png", kPictureDir, fifo, device, loop}) {
     EXPECT_FALSE(LoadPicturePng(path).has_value()) << path;
+    EXPECT_FALSE(zk::PngRows::Open(path)) << path;
     EXPECT_FALSE(zk::ReadPngSize(path).has_value()) << path;
   }
   std::filesystem::remove_all(dir);
