@@ -118,7 +118,8 @@ void BM_RestCpu(benchmark::State& state) {
       id.pop_back();  // or the Tab starts a line of its own
     // The bare window came up last and has the keyboard: give it back to the game first, or the
     // Tab never reaches it and its caret never blinks.
-    x.Run("xdotool windowfocus --sync " + id + " key --window " + id + " Tab");  // the name input: its caret blinks
+    // The language and quit buttons of the top bar come first, then the name input: its caret blinks.
+    x.Run("xdotool windowfocus --sync " + id + " key --window " + id + " Tab Tab Tab");
     std::this_thread::sleep_for(500ms);
     double g0 = zt::CpuSeconds(g.pid), b0 = zt::CpuSeconds(b.pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
