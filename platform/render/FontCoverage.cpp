@@ -58,18 +58,18 @@ std::optional<FontCoverage::Tables> FontCoverage::FindTables(uint32_t face) {
   return found;
 }
 
-void FontCoverage::ReadUnicodeMap(uint32_t cmap) {
+// The text library takes the first full Unicode map (Windows, UCS-4); failing that, the first
+// Windows Unicode, Windows symbol, ISO Unicode or Apple Unicode one. A symbol map (whose characters
+// the library moves) is left to the library: no offset.
+std::optional<uint32_t> FontCoverage::PickUnicodeMap(uint32_t cmap) {
   std::optional<uint32_t> maps = U16(cmap + 2);
-  if (!maps) return;
-  // The text library takes the first full Unicode map (Windows, UCS-4); failing that, the first
-  // Windows Unicode, Windows symbol, ISO Unicode or Apple Unicode one. Formats 12 and 4 are read
-  // here; a symbol map (whose characters the library moves) is left to the library.
+  if (!maps) return std::nullopt;
   std::optional<uint32_t> full, other;
   bool otherIsSymbol = false;
   for (uint32_t i = 0; i < *maps; ++i) {
     std::optional<uint32_t> platform = U16(cmap + 4 + 8 * i), encoding = U16(cmap + 6 + 8 * i),
                             offset = U32(cmap + 8 + 8 * i);
-    if (!platform || !encoding || !offset) return;
+    if (!platform || !encoding || !offset) return std::nullopt;
     if (*platform == 3 && *encoding == 10 && !full) full = *offset;
     bool unicode = (*platform == 3 && *encoding <= 1) || (*platform == 2 && *encoding == 1) || *platform == 0;
     if (unicode && !other) {
@@ -77,8 +77,16 @@ void FontCoverage::ReadUnicodeMap(uint32_t cmap) {
       otherIsSymbol = *platform == 3 && *encoding == 0;
     }
   }
-  if (!full && (!other || otherIsSymbol)) return;
-  const uint32_t at = cmap + (full ? *full : *other);
+  if (full) return full;
+  if (!other || otherIsSymbol) return std::nullopt;
+  return other;
+}
+
+// Formats 12 and 4 are read here.
+void FontCoverage::ReadUnicodeMap(uint32_t cmap) {
+  const std::optional<uint32_t> picked = PickUnicodeMap(cmap);
+  if (!picked) return;
+  const uint32_t at = cmap + *picked;
   std::optional<uint32_t> format = U16(at);
   if (!format) return;
   if (*format == 12) {

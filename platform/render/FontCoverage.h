@@ -30,6 +30,7 @@ class FontCoverage {
   // Where the face's table directory starts: the file's start, or a collection's entry for it.
   std::optional<uint32_t> FaceAt(uint32_t index);
   std::optional<Tables> FindTables(uint32_t face);
+  std::optional<uint32_t> PickUnicodeMap(uint32_t cmap);
   void ReadUnicodeMap(uint32_t cmap);
   std::optional<bool> HasInSegments(uint32_t codePoint);
   std::unique_ptr<std::FILE, Closer> file_;

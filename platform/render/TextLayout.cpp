@@ -236,6 +236,51 @@ namespace {
 // lines hold about as many pieces as the line before). Each measurement costs the length of the
 // line it tries, so the search stays among counts near the answer: a text that does not fit at
 // once is searched from its start, not from its end.
+// What a search for the fitting count has narrowed it to: fits(yes) holds; fits(no) does not, or
+// `no` is past the end.
+struct Bracket {
+  size_t yes = 0, no = 0;
+};
+
+// From a count that fits, up in doubling steps until one does not.
+template <class Fits>
+void SearchUp(Fits& fits, Bracket& b, size_t most) {
+  for (size_t step = 1; b.yes < most; step *= 2) {
+    const size_t next = std::min(most, b.yes + step);
+    if (!fits(next)) {
+      b.no = next;
+      return;
+    }
+    b.yes = next;
+  }
+}
+
+// From the start up in doubling steps, below a count that does not fit.
+template <class Fits>
+void SearchFromStart(Fits& fits, Bracket& b) {
+  for (size_t step = 1; b.yes + step < b.no; step *= 2) {
+    if (!fits(b.yes + step)) {
+      b.no = b.yes + step;
+      return;
+    }
+    b.yes += step;
+  }
+}
+
+// From a count that does not fit, down in doubling steps until one does.
+template <class Fits>
+void SearchDown(Fits& fits, Bracket& b) {
+  for (size_t step = 1; b.no > 1; step *= 2) {
+    const size_t next = b.no > step ? b.no - step : 0;
+    if (next <= b.yes) return;
+    if (fits(next)) {
+      b.yes = next;
+      return;
+    }
+    b.no = next;
+  }
+}
+
 size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std::string_view>& pieces, size_t from,
                size_t guess) {
   const size_t most = pieces.size() - from;
@@ -244,44 +289,23 @@ size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std
     for (size_t k = from; k < from + count; ++k) candidate.append(pieces[k]);
     return measure.Line(TrimEnd(candidate)) <= measure.Style().maxWidth;
   };
-  size_t yes = 0, no = most + 1;  // fits(yes) holds; fits(no) does not (or is past the end)
-  size_t probe = std::clamp<size_t>(guess, 1, most);
+  Bracket b{0, most + 1};
+  const size_t probe = std::clamp<size_t>(guess, 1, most);
   if (fits(probe)) {
-    yes = probe;
-    for (size_t step = 1; yes < most; step *= 2) {
-      size_t next = std::min(most, yes + step);
-      if (!fits(next)) {
-        no = next;
-        break;
-      }
-      yes = next;
-    }
-  } else if (probe == most) {
-    no = probe;
-    for (size_t step = 1; yes + step < no; step *= 2) {
-      if (!fits(yes + step)) {
-        no = yes + step;
-        break;
-      }
-      yes += step;
-    }
+    b.yes = probe;
+    SearchUp(fits, b, most);
   } else {
-    no = probe;
-    for (size_t step = 1; no > 1; step *= 2) {
-      size_t next = no > step ? no - step : 0;
-      if (next <= yes) break;
-      if (fits(next)) {
-        yes = next;
-        break;
-      }
-      no = next;
-    }
+    b.no = probe;
+    if (probe == most)
+      SearchFromStart(fits, b);
+    else
+      SearchDown(fits, b);
   }
-  while (no - yes > 1) {
-    size_t mid = yes + (no - yes) / 2;
-    (fits(mid) ? yes : no) = mid;
+  while (b.no - b.yes > 1) {
+    const size_t mid = b.yes + (b.no - b.yes) / 2;
+    (fits(mid) ? b.yes : b.no) = mid;
   }
-  return yes;
+  return b.yes;
 }
 
 // A word wider than a whole line is cut: its pieces but the last become lines, the last goes on.
