@@ -22,6 +22,9 @@ namespace {
 constexpr uint64_t kKeepFrames = 240;
 // Textures a frame did not draw, kept for a screen that comes back (a popup closed): a few screens' worth.
 constexpr size_t kIdleBytes = 2 << 20;
+// What stays of them once the window rests: the screen that comes back then is made again, in the
+// frame after a rest, where it costs nobody a frame.
+constexpr size_t kRestingIdleBytes = 256 << 10;
 
 bool Invisible(const Image& img) { return img.color.a == 0 && !img.outline && !img.gradientBottom && !img.shadow; }
 
@@ -191,6 +194,11 @@ void SceneRenderer::Record(Scene& scene, const DrawState& state) {
   // Groups made ahead count as used by this frame: the sweep comes after them.
   flat_.EndFrame(viewport_.scale, state_);
   cache_.Sweep(frame_, kKeepFrames, kIdleBytes);
+}
+
+void SceneRenderer::Rests() {
+  blitter_.DropLayer();
+  cache_.Sweep(frame_, kKeepFrames, kRestingIdleBytes);
 }
 
 void SceneRenderer::DrawRecorded(const SDL_Rect* only) {

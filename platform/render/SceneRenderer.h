@@ -86,7 +86,7 @@ class SceneRenderer {
   // The output's pixels were lost or drawn over by someone else: the next frame is drawn whole.
   void Invalidate() { blitter_.Invalidate(); }
   // The output rests: what only a run of frames drawn whole needs goes.
-  void Rests() { blitter_.DropLayer(); }
+  void Rests();
   // Where the last frame drew, in output pixels: rectangles apart, none when it drew nothing.
   // What is drawn over the scene must be drawn there and only there, or it lands twice on the
   // pixels kept.
