@@ -193,6 +193,9 @@ Resident ReadResident(pid_t pid) {
   return r;
 }
 
+// The log line of a run's first board: a run has started, or home has been reached.
+constexpr const char* kNewBoard = " / currentPair : 0 / levelcards : 2 / ";
+
 // Plays the window by real clicks at the places where a game in step, of the same seed, has its
 // cards and buttons; the window's own log says when a touch was taken.
 class WindowPlayer {
@@ -222,8 +225,7 @@ class WindowPlayer {
 
   // From the start button through 103 finds to the result screen; the error, or empty.
   std::string PerfectRun() {
-    const std::string board = " / currentPair : 0 / levelcards : 2 / ";
-    if (!More(board, [&] { Click(*game_.GetScene().FindObject("StartButton")); })) return "Start did not start";
+    if (!More(kNewBoard, [&] { Click(*game_.GetScene().FindObject("StartButton")); })) return "Start did not start";
     if (!game_.Press("StartButton") || !game_.Press("NextButton")) return "the game in step did not start";
     game_.Wait(1.0);
     // Any touch on the memorise screen goes on to the quest; a touch before its grid is taken
@@ -251,9 +253,8 @@ class WindowPlayer {
 
   // Home from the result screen; an interstitial that shows on the way is closed with Back.
   std::string Home() {
-    const std::string board = " / currentPair : 0 / levelcards : 2 / ";
     const size_t shown = Count("D Showing interstitial ad.\n");
-    if (!More(board, [&] { Click(*game_.GetScene().FindObject("HomeButton")); })) return "Home did not go home";
+    if (!More(kNewBoard, [&] { Click(*game_.GetScene().FindObject("HomeButton")); })) return "Home did not go home";
     game_.ClearLines();
     if (!game_.Press("HomeButton")) return "the game in step did not go home";
     game_.Frames(2);

@@ -230,12 +230,6 @@ int MeasureLine(FontSet& fonts, std::string_view line, const TextStyle& style) {
 
 namespace {
 
-// How many of pieces[from, end) the line can take after `line`, as adding them one at a time until
-// one does not fit would find, with far fewer measurements: a longer line is never narrower, so
-// the count is searched for, starting where `guess` says (most texts fit at once; a paragraph's
-// lines hold about as many pieces as the line before). Each measurement costs the length of the
-// line it tries, so the search stays among counts near the answer: a text that does not fit at
-// once is searched from its start, not from its end.
 // What a search for the fitting count has narrowed it to: fits(yes) holds; fits(no) does not, or
 // `no` is past the end.
 struct Bracket {
@@ -281,6 +275,12 @@ void SearchDown(Fits& fits, Bracket& b) {
   }
 }
 
+// How many of pieces[from, end) the line can take after `line`, as adding them one at a time until
+// one does not fit would find, with far fewer measurements: a longer line is never narrower, so
+// the count is searched for, starting where `guess` says (most texts fit at once; a paragraph's
+// lines hold about as many pieces as the line before). Each measurement costs the length of the
+// line it tries, so the search stays among counts near the answer: a text that does not fit at
+// once is searched from its start, not from its end.
 size_t Fitting(Measurer& measure, const std::string& line, const std::vector<std::string_view>& pieces, size_t from,
                size_t guess) {
   const size_t most = pieces.size() - from;

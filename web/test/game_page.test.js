@@ -2,21 +2,9 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch, siteTexts, visit, splashGone} = require("./support");
+const {servedSite, where, siteTexts, visit, splashGone} = require("./support");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Where the game draws a thing, in the page's CSS pixels (null when it is not shown).
-async function where(tab, how, word) {
-  return tab.evaluate((how, word) => {
-    Module.ccall("zk_where", null, ["string", "string"], [how, word]);
-    const w = Module.zk.where;
-    if (!w) return null;
-    const c = Module.canvas, r = c.getBoundingClientRect();
-    const sx = r.width / c.width, sy = r.height / c.height;
-    return {x: r.left + w.x * sx, y: r.top + w.y * sy, w: w.w * sx, h: w.h * sy, cx: w.x, cy: w.y, cw: w.w, ch: w.h};
-  }, how, word);
-}
 
 async function click(tab, how, word) {
   const at = await where(tab, how, word);
@@ -86,12 +74,7 @@ async function inkIn(tab, box) {
 }
 
 test("the game in the page", async (t) => {
-  const server = await serve();
-  const browser = await launch();
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-  });
+  const {server, browser} = await servedSite(t);
   const tab = await browser.newPage();
   // A share sheet of the browser's, as phones have, which a case may take away or make fail.
   await tab.evaluateOnNewDocument(`window.testTopBrightness = ${pageTopBrightness.toString()};`);

@@ -3,19 +3,14 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch, siteTexts, visit} = require("./support");
+const {servedSite, siteTexts, visit} = require("./support");
 
 const b64 = (text) => Buffer.from(text, "utf8").toString("base64");
 const page = (server, query) => `${server.url}level_result.php${query}`;
 
 test("the result page", async (t) => {
-  const server = await serve();
-  const browser = await launch();
+  const {server, browser} = await servedSite(t);
   const texts = siteTexts();
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-  });
 
   await t.test("shows a game's result in the link's language", async () => {
     const cases = [

@@ -4,19 +4,8 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const {serve, launch, splashGone} = require("./support");
+const {servedSite, where, splashGone} = require("./support");
 
-// Where the game draws a thing, in CSS pixels and in the canvas's own (null when it is not shown).
-async function where(tab, word) {
-  return tab.evaluate((word) => {
-    Module.ccall("zk_where", null, ["string", "string"], ["object", word]);
-    const w = Module.zk.where;
-    if (!w) return null;
-    const c = Module.canvas, r = c.getBoundingClientRect();
-    const sx = r.width / c.width, sy = r.height / c.height;
-    return {x: r.left + w.x * sx, y: r.top + w.y * sy, w: w.w * sx, h: w.h * sy, cx: w.x, cw: w.w, ch: w.h};
-  }, word);
-}
 const shown = (tab, word) => tab.waitForFunction((word) => {
   Module.ccall("zk_where", null, ["string", "string"], ["object", word]);
   return Module.zk.where;
@@ -35,12 +24,7 @@ async function open(browser, url, viewport) {
 }
 
 test("the page at other sizes and densities", async (t) => {
-  const server = await serve();
-  const browser = await launch();
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-  });
+  const {server, browser} = await servedSite(t);
 
   await t.test("sharp, letterboxed in the middle, and clicked where it is drawn", async () => {
     const startAspect = 600 / 150;  // the Start button's design size
@@ -50,15 +34,15 @@ test("the page at other sizes and densities", async (t) => {
       const canvas = await tab.evaluate(() => ({w: Module.canvas.width, h: Module.canvas.height}));
       assert.deepEqual(canvas, {w: width * density, h: height * density}, `${label}: a canvas pixel per screen pixel`);
       if (process.env.ZORVIK_SHOTS) await tab.screenshot({path: `${process.env.ZORVIK_SHOTS}/screen-${width}x${height}@${density}.png`});
-      const start = await where(tab, "StartButton");
+      const start = await where(tab, "object", "StartButton");
       assert.ok(Math.abs(start.cw / start.ch - startAspect) < 0.05, `${label}: the button keeps its shape (${start.cw}x${start.ch})`);
       assert.ok(Math.abs(start.w / start.h - startAspect) < 0.05, `${label}: and so does the page's picture of it`);
       assert.ok(Math.abs(start.cx - canvas.w / 2) <= 1, `${label}: in the middle`);
       // the guide opens from its button and closes from its own
-      const guide = await where(tab, "GuideButton");
+      const guide = await where(tab, "object", "GuideButton");
       await tab.mouse.click(guide.x, guide.y);
       await shown(tab, "GuideClose");
-      const close = await where(tab, "GuideClose");
+      const close = await where(tab, "object", "GuideClose");
       await tab.mouse.click(close.x, close.y);
       await gone(tab, "GuideClose");
       await tab.close();

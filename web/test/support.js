@@ -40,6 +40,30 @@ async function launch(extra = {}) {
   });
 }
 
+// The site served and a browser, both closed when test `t` ends.
+async function servedSite(t) {
+  const server = await serve();
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    server.stop();
+  });
+  return {server, browser};
+}
+
+// Where the game draws a thing ("object NAME", or "select WORD" as the headless driver's select
+// names a card), in the page's CSS pixels and in the canvas's own (null when it is not shown).
+async function where(tab, how, word) {
+  return tab.evaluate((how, word) => {
+    Module.ccall("zk_where", null, ["string", "string"], [how, word]);
+    const w = Module.zk.where;
+    if (!w) return null;
+    const c = Module.canvas, r = c.getBoundingClientRect();
+    const sx = r.width / c.width, sy = r.height / c.height;
+    return {x: r.left + w.x * sx, y: r.top + w.y * sy, w: w.w * sx, h: w.h * sy, cx: w.x, cy: w.y, cw: w.w, ch: w.h};
+  }, how, word);
+}
+
 // The game's main screen, once the splash over it came and went and nothing moves (the loop
 // rests): a click then lands on what it aims at.
 async function splashGone(tab) {
@@ -101,4 +125,4 @@ async function visit(browser, url) {
   return {status: response.status(), shown, problems};
 }
 
-module.exports = {serve, launch, site, root, siteTexts, visit, splashGone};
+module.exports = {serve, launch, servedSite, where, site, root, siteTexts, visit, splashGone};
